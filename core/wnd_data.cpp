@@ -1,0 +1,4 @@
+#include "core/wnd_data.h"
+
+CWndData Wnd;
+CWndData WndBackup;

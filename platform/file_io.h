@@ -1,0 +1,13 @@
+// Whole-file reads and crash-safe whole-file writes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The file's bytes, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`.
+// The old file stays intact on any failure; its permission bits carry over to the new one.
+// `mode` is used when the file is new.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned mode = 0644);
