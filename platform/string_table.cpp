@@ -1,5 +1,7 @@
 #include "platform/string_table.h"
 
+#include "platform/text_lines.h"
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -28,13 +30,7 @@ std::string Unescape(const std::string& s)
 bool LoadStringTable(const std::string& text)
 {
     std::map<unsigned, std::string> table;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string& line : SplitLines(text)) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t tab = line.find('\t');
