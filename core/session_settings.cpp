@@ -1,5 +1,6 @@
 #include "core/session_settings.h"
 
+#include "core/file_names.h"
 #include "platform/string_table.h"
 #include "terminal/color_scheme.h"
 
@@ -242,7 +243,7 @@ void ApplyReset(const SessionSetting& s, CWndData& wnd)
         SetSettingText(s, wnd, ResString(s.resetResId));
         return;
     case ResetKind::UserDirResString:
-        SetSettingText(s, wnd, wnd.strUserDir + ResString(s.resetResId));
+        SetSettingText(s, wnd, InFolder(wnd.strUserDir, ResString(s.resetResId)));
         return;
     }
 }
