@@ -5,7 +5,9 @@
 // here: the UI layer keeps them and the record holds only opaque handles and flags.
 #pragma once
 
+#include "automation/file_transfer_block.h"
 #include "platform/mutex.h"
+#include "terminal/color_scheme.h"
 
 #include <cstdint>
 #include <string>
@@ -217,6 +219,8 @@ public:
     std::int32_t bShowCrosshairs = 0;
 
     // file transfer
+    FileTransferBlock FileTransfer;
+    std::int32_t bCloseOnCompletion = 0;
     FixedText<261> szInitialDir = {};
 
     // view and run state
@@ -242,6 +246,9 @@ public:
     std::int32_t bConnecting = 0;
     std::int32_t bDisconnecting = 0;
     std::int32_t bConnectCancelled = 0;
+
+    // colours in use
+    ::ColorScheme ColorScheme;
 
     // help and folders
     FixedText<264> szHelpFile = {};
