@@ -169,6 +169,8 @@ public:
     std::int32_t bAutoConnect = 0;
     std::int32_t bAutoReconnect = 0;
     std::int32_t nHostCodePageID = 0;
+    std::uint8_t PcToHost[256] = {}; // active host code page, PC to host (SelectCodePage)
+    std::uint8_t HostToPc[256] = {}; // its inverse
     std::uint8_t bBinaryTrace = 0;
     std::uint8_t bTextTrace = 0;
     FileHandle hBinaryTraceFile = kNoFile;
