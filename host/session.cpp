@@ -1,10 +1,12 @@
 #include "host/session.h"
 
+#include "core/message_box.h"
 #include "core/wnd_data.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
-#include "host/window_messages.h"
+#include "terminal/commands.h"
+#include "terminal/messages.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
 
@@ -44,7 +46,7 @@ CSession* CreateSession()
         }
         Wnd.bSnaUnavailable = 1;
         if (Wnd.bSessionLoaded) {
-            SessionBoxFormat(MB_OK | MB_ICONSTOP, 61212, Wnd.szSessionFile);
+            MsgBoxFormat(MB_OK | MB_ICONSTOP, 61212, std::string(Wnd.szSessionFile));
             return nullptr;
         }
         Wnd.nConnection = 1;
@@ -186,7 +188,7 @@ bool DisconnectSession(bool noQuestions)
     } else {
         int answer = IDYES;
         if (Wnd.bPromptOnClose && !SilentOrHllapi() && !Wnd.bPrinterInstance)
-            answer = SessionBoxFormat(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 10912, Wnd.szSessionTitle);
+            answer = MsgBoxFormat(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 10912, std::string(Wnd.szSessionTitle));
         if (Wnd.bMacroRecording) {
             SessionBox(MB_OK | MB_ICONEXCLAMATION, 10943);
             return false;

@@ -1,6 +1,6 @@
 // The operations of other subsystems that a host session calls: the 3270 interpreter and
 // the inbound builders, the printer, the terminal window, automation, the configuration
-// files, the diagnostic log and the session traces. Each owner installs its entries when
+// files and the session traces. Each owner installs its entries when
 // the program starts; an entry left empty is an operation that is not built yet, and the
 // session goes on without it. Worker threads call only the entries marked "any thread".
 #pragma once
@@ -15,9 +15,6 @@
 enum : unsigned { OIA_CONNECTION = 0x01, OIA_INPUT_INHIBIT = 0x02 };
 
 struct HostPeers {
-    // diagnostic log (any thread); callers test Wnd.bTrace
-    std::function<void(const std::string& text)> WriteAuditLog;
-
     // 3270 data stream on PS (receive thread, inside the host-update lock)
     std::function<void(const std::uint8_t* record, std::size_t length, bool beginJob, bool endJob)> Outbound_3270;
     std::function<void(bool alternate)> EraseReset;

@@ -4,7 +4,8 @@
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/socket_errors.h"
-#include "host/window_messages.h"
+#include "terminal/commands.h"
+#include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
 #include <cerrno>

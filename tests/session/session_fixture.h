@@ -3,6 +3,7 @@
 // records posts and message boxes.
 #pragma once
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 #include "fake_tn3270_host.h"
 #include "host/session.h"
@@ -10,6 +11,7 @@
 #include "host/tn3270.h"
 #include "platform/ui_sink.h"
 #include "string_table_fixture.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +76,7 @@ protected:
     std::mutex lock;
     std::condition_variable changed;
     std::vector<InterpretedRecord> interpreted;
-    std::vector<std::string> log;
+    TempDir dir;
 
     void SetUp() override
     {
@@ -84,14 +86,13 @@ protected:
         Wnd.hPaintMutex = CreateMutexHandle();
         Wnd.nSessionType = 2;
         Wnd.bTrace = 1;
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        InitAuditLock();
+        OpenAuditFile("session-test.dbg");
         SetText(Wnd.szHostName, "127.0.0.1");
         SetText(Wnd.szModelName, "IBM 3270 Model 2 (24 x 80)");
         SetUiSink(&sink);
         Peers() = HostPeers();
-        Peers().WriteAuditLog = [this](const std::string& line) {
-            std::lock_guard<std::mutex> l(lock);
-            log.push_back(line);
-        };
         Peers().Outbound_3270 = [this](const std::uint8_t* p, std::size_t n, bool, bool) {
             std::lock_guard<std::mutex> l(lock);
             interpreted.push_back({fakehost::Bytes(p, p + n), Session->m_nSessionState});
@@ -108,6 +109,8 @@ protected:
         Peers() = HostPeers();
         CloseMutexHandle(Wnd.hHostUpdateMutex);
         CloseMutexHandle(Wnd.hPaintMutex);
+        CloseAuditFile();
+        ::unsetenv("XDG_STATE_HOME");
     }
 
     bool Connect(std::uint16_t port)
@@ -134,14 +137,8 @@ protected:
         return true;
     }
 
-    bool Logged(const std::string& line)
-    {
-        std::lock_guard<std::mutex> l(lock);
-        for (auto& s : log)
-            if (s == line)
-                return true;
-        return false;
-    }
+    // Whether the diagnostic log holds `line` as one whole line.
+    bool Logged(const std::string& line) { return dir.Read("orvane/session-test.dbg").find(") " + line + "\r\n") != std::string::npos; }
 
     std::vector<InterpretedRecord> Interpreted()
     {

@@ -2,10 +2,12 @@
 // every 3270 record as its text (orders skipped, EBCDIC 037 shown as ASCII).
 //   tn3270_probe HOST PORT [--tn3270e] [--model NAME] [--enter] [--expect TEXT]... [--timeout MS] [--log]
 // Exit code 0 when the session connected, received a screen and every expected text.
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 #include "host/session.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
+#include "platform/paths.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -70,10 +72,6 @@ bool g_log = false;
 
 void InstallPeers()
 {
-    Peers().WriteAuditLog = [](const std::string& line) {
-        if (g_log)
-            std::fprintf(stderr, "log: %s\n", line.c_str());
-    };
     Peers().Outbound_3270 = [](const std::uint8_t* p, std::size_t n, bool, bool) {
         std::lock_guard<std::mutex> lock(g_received.lock);
         g_received.screens.push_back(WriteText(p, n));
@@ -119,6 +117,11 @@ int main(int argc, char** argv)
             Wnd.bTrace = 1;
         }
     }
+    if (g_log) {
+        InitAuditLock();
+        OpenAuditFile("tn3270_probe.dbg");
+        std::fprintf(stderr, "log: %stn3270_probe.dbg\n", StateDir().c_str());
+    }
     Wnd.nSessionType = 2;
     Wnd.hHostUpdateMutex = CreateMutexHandle();
     Wnd.hPaintMutex = CreateMutexHandle();
@@ -151,5 +154,6 @@ int main(int argc, char** argv)
     DestroySession();
     CloseMutexHandle(Wnd.hHostUpdateMutex);
     CloseMutexHandle(Wnd.hPaintMutex);
+    CloseAuditFile();
     return ok ? 0 : 1;
 }
