@@ -563,8 +563,8 @@ void CTn3270::StopReceiveThread()
         m_ReceiveThread.join();
     m_ReceiveThreadId = {};
     fd = m_Socket.exchange(-1);
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0 && ::close(fd) != 0)
+        SessionLog(std::string("**ERROR**  closesocket() failed: ") + CloseErrorName(WinsockErrorFromErrno(errno)));
 }
 
 bool CTn3270::Close()
