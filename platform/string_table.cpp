@@ -38,7 +38,8 @@ bool LoadStringTable(const std::string& text)
         unsigned long id = std::strtoul(line.c_str(), &end, 10);
         if (tab == std::string::npos || end != line.c_str() + tab || tab == 0)
             return false;
-        table[static_cast<unsigned>(id)] = Unescape(line.substr(tab + 1));
+        if (!table.emplace(static_cast<unsigned>(id), Unescape(line.substr(tab + 1))).second)
+            return false; // one id, one text
     }
     std::lock_guard<std::mutex> guard(g_lock);
     g_strings = std::move(table);
