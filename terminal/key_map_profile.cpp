@@ -27,13 +27,6 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-std::string JoinPath(const std::string& dir, const std::string& name)
-{
-    if (dir.empty() || dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
-}
-
 std::string OverrideFilePath(const std::string& overrideName)
 {
     if (!Wnd.bOverrideDirGiven)

@@ -3,6 +3,8 @@
 // not exist reads as empty, whatever the override file holds.
 #pragma once
 
+#include "core/helpers.h"
+
 #include <optional>
 #include <string>
 
@@ -12,6 +14,3 @@ std::string OverrideFilePath(const std::string& overrideName);
 // The value of section/key, override file first; nothing when neither file holds it.
 std::optional<std::string> ReadProfileWithOverride(const std::string& file, const std::string& overrideName,
                                                    const std::string& section, const std::string& key);
-
-// `dir` joined with `name`, with one separator between them.
-std::string JoinPath(const std::string& dir, const std::string& name);
