@@ -159,27 +159,20 @@ bool CIniFile::GetSectionNames(std::vector<std::string>& names) const
     return true;
 }
 
-bool CIniFile::SectionExists(const std::string& section) const
+bool CIniFile::HasSection(const std::string& section, bool matchCase) const
 {
     std::vector<std::string> names;
     if (!GetSectionNames(names))
         return false;
     for (const std::string& n : names)
-        if (strcasecmp(n.c_str(), section.c_str()) == 0)
+        if (matchCase ? n == section : strcasecmp(n.c_str(), section.c_str()) == 0)
             return true;
     return false;
 }
 
-bool CIniFile::SectionExistsExactCase(const std::string& section) const
-{
-    std::vector<std::string> names;
-    if (!GetSectionNames(names))
-        return false;
-    for (const std::string& n : names)
-        if (n == section)
-            return true;
-    return false;
-}
+bool CIniFile::SectionExists(const std::string& section) const { return HasSection(section, false); }
+
+bool CIniFile::SectionExistsExactCase(const std::string& section) const { return HasSection(section, true); }
 
 bool CIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {

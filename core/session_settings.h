@@ -75,6 +75,7 @@ enum SettingFlag : std::uint32_t {
     kWriteIfAssocPrinter = 1u << 6, // written only while an associated printer is defined
     kClamped = 1u << 7,       // the value read is clamped to [minValue, maxValue]
     kKiloRounded = 1u << 8,   // cut toward zero to a multiple of 1,024 before the clamp
+    kPath = 1u << 9,          // a file or folder path, perhaps stored in Windows form
 };
 
 struct SessionSetting {
