@@ -42,6 +42,18 @@ struct LogFont {
     char lfFaceName[32] = {};
 };
 
+// The type-ahead ring: four slots per queued key or character, then the control words.
+inline constexpr int kTypeAheadSlots = 1000;
+struct TypeAheadBuffer {
+    std::uint16_t slots[kTypeAheadSlots] = {};
+    std::uint16_t nStart = 0; // always 0
+    std::uint16_t nLimit = 0; // min(BufferSize, 1000)
+    std::uint16_t nHead = 0;  // next write
+    std::uint16_t nTail = 0;  // next read
+    std::uint16_t bFull = 0;
+    std::uint16_t nCount = 0; // queued items
+};
+
 class CWndData {
 public:
     // mode flags
@@ -134,9 +146,10 @@ public:
     std::int32_t nKeyboardDelay = 0;
     std::int32_t nUnlockDelay = 0;
     std::int32_t bIgnoreNextReturn = 0;
-    std::int32_t nKeyboardType = 0; // 0 "122", 1 "101"
+    std::int32_t nKeyboardType = 0; // 0 "84", 1 "101", 2 "102", 3 "122"
     FixedText<261> szKeyMapDir = {};
     FixedText<261> szCurrentKeyMap = {};
+    TypeAheadBuffer TypeAhead;
 
     // macros
     std::uint8_t bMacroRecording = 0;
@@ -169,6 +182,8 @@ public:
     std::int32_t bAutoConnect = 0;
     std::int32_t bAutoReconnect = 0;
     std::int32_t nHostCodePageID = 0;
+    std::uint8_t PcToHost[256] = {}; // active host code page, PC to host (SelectCodePage)
+    std::uint8_t HostToPc[256] = {}; // its inverse
     std::uint8_t bBinaryTrace = 0;
     std::uint8_t bTextTrace = 0;
     FileHandle hBinaryTraceFile = kNoFile;
