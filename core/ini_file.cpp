@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 
-#include "core/config_messages.h"
+#include "core/audit_log.h"
+#include "core/message_box.h"
 #include "core/file_names.h"
 #include "core/wnd_data.h"
 #include "platform/private_profile.h"
@@ -12,6 +13,12 @@
 #include <unistd.h>
 
 namespace {
+
+void LogWhenTracing(const std::string& text)
+{
+    if (Wnd.bTrace)
+        WriteAuditLog(text);
+}
 
 constexpr char kMissingString[] = "ERROR";
 constexpr int kMissingInt = -1;
@@ -65,10 +72,10 @@ bool CIniFile::OpenOverride(const std::string& overridePath)
 
 void CIniFile::ReportCreateFailure() const
 {
-    if (ConfigSilent())
-        ConfigLogLine("The file '" + m_strPath + "' doesn't exist, and could not be created.");
+    if (IsSilentMode())
+        LogWhenTracing("The file '" + m_strPath + "' doesn't exist, and could not be created.");
     else
-        ConfigMessage(MB_ICONEXCLAMATION, IDS_CANNOT_CREATE_FILE, m_strPath);
+        MsgBoxFormat(MB_ICONEXCLAMATION, IDS_CANNOT_CREATE_FILE, m_strPath);
 }
 
 bool CIniFile::GetOverrideString(const std::string& section, const std::string& key, std::string& out) const

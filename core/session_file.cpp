@@ -1,6 +1,9 @@
 #include "core/session_file.h"
 
-#include "core/config_messages.h"
+#include "core/audit_log.h"
+#include "core/message_box.h"
+#include "core/product_name.h"
+#include "core/version_info.h"
 #include "core/file_names.h"
 #include "core/session_file_host.h"
 #include "core/session_settings.h"
@@ -11,6 +14,8 @@
 #include "terminal/color_scheme_file.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +27,12 @@
 
 namespace {
 
-constexpr char kProductName[] = "Orvane";
+void LogWhenTracing(const std::string& text)
+{
+    if (Wnd.bTrace)
+        WriteAuditLog(text);
+}
+
 constexpr std::int16_t kDisplaySession = 2;
 constexpr std::int32_t kSnaConnection = 0;
 constexpr std::int32_t kTn3270Connection = 1;
@@ -35,9 +45,6 @@ bool Is(const SessionSetting& s, const char* section, const char* key)
 }
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-// The program's version text for [Version] Version.
-std::string SessionFileVersionText() { return {}; }
 
 std::string DefaultName() { return LoadResString(IDS_DEFAULT_NAME).value_or(""); }
 
@@ -235,23 +242,25 @@ void WriteDevMode(PrivateProfileBatch& out, const char* section, const unsigned 
     out.WriteStruct(section, "PrinterProperties", block, static_cast<std::size_t>(std::max(size, 0)));
 }
 
-void WritePlacement(PrivateProfileBatch& out, bool fit)
+void StorePlacement(PrivateProfileBatch& out, bool fit)
 {
     WindowPlacement p;
     if (!SessionFileHost().CurrentPlacement(p, fit))
         return;
-    if (fit || !SessionFileHost().SaveSettingsRestricted())
-        out.WriteStruct("General", "Placement", &p, sizeof p);
+    if (fit || !SessionFileHost().SaveSettingsRestricted()) {
+        auto bytes = EncodePlacement(p);
+        out.WriteStruct("General", "Placement", bytes.data(), bytes.size());
+    }
 }
 
 void WriteSetting(PrivateProfileBatch& out, const SessionSetting& s, const CWndData& w, bool fit)
 {
     if (Is(s, "Version", "Software"))
-        out.WriteString(s.section, s.key, kProductName);
+        out.WriteString(s.section, s.key, ProductName);
     else if (Is(s, "Version", "Version"))
-        out.WriteString(s.section, s.key, SessionFileVersionText());
+        out.WriteString(s.section, s.key, szProductVersion);
     else if (Is(s, "General", "Placement"))
-        WritePlacement(out, fit);
+        StorePlacement(out, fit);
     else if (Is(s, "Printer", "PrinterProperties"))
         WriteDevMode(out, s.section, w.pPrinterDevMode, w.nPrinterDevModeSize);
     else if (Is(s, "PrintScreen", "PrinterProperties"))
@@ -273,7 +282,7 @@ bool CanOpenForReading(const std::string& path)
 
 bool IsSessionFileOfThisProgram(const std::string& path)
 {
-    return FindPrivateProfileString("Version", "Software", path).value_or("") == kProductName;
+    return FindPrivateProfileString("Version", "Software", path).value_or("") == ProductName;
 }
 
 // Moves "x.cnf" to "x.dcnf" without ever replacing an existing file.
@@ -289,29 +298,40 @@ void ConvertOldFile(char (&path)[260])
     std::string old = path;
     if (!SameText(FileExtension(old), ".cnf"))
         return;
-    if (ConfigMessage(MB_YESNO | MB_ICONQUESTION, IDS_CONVERT_CNF, old) != IDYES)
+    if (MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, IDS_CONVERT_CNF, old) != IDYES)
         return;
     std::string renamed = old.substr(0, old.size() - 4) + ".dcnf";
     if (renamed.size() > kSessionPathMax || !MoveNoReplace(old, renamed)) {
-        ConfigMessage(MB_ICONSTOP, IDS_CONVERT_CNF_FAILED, old);
+        MsgBoxFormat(MB_ICONSTOP, IDS_CONVERT_CNF_FAILED, old);
         return;
     }
     SetText(path, renamed);
     SetSessionFileName(renamed);
 }
 
+std::optional<WindowPlacement> StoredPlacement(const CIniFile& ini)
+{
+    std::array<std::uint8_t, kPlacementBytes> bytes{};
+    if (Wnd.nSessionType != kDisplaySession || !ini.GetStruct("General", "Placement", bytes.data(), bytes.size()))
+        return std::nullopt;
+    return DecodePlacement(bytes);
+}
+
+// A stored placement keeps its left and top edges on the virtual screen; right and bottom
+// stay as stored.
 void ApplyPlacement(const CIniFile& ini)
 {
     ISessionFileHost& host = SessionFileHost();
-    WindowPlacement p;
-    if (Wnd.nSessionType == kDisplaySession && ini.GetStruct("General", "Placement", &p, sizeof p)) {
-        int left = 0, top = 0;
-        host.VirtualScreenOrigin(left, top);
-        KeepPlacementOnScreen(p, left, top);
-        host.ApplyPlacement(p);
-    } else {
+    auto p = StoredPlacement(ini);
+    if (!p) {
         host.UseDefaultFrameSize();
+        return;
     }
+    int left = 0, top = 0;
+    host.VirtualScreenOrigin(left, top);
+    p->left = std::max(p->left, left);
+    p->top = std::max(p->top, top);
+    host.ApplyPlacement(*p);
 }
 
 void ApplyPrinterSelection()
@@ -345,7 +365,7 @@ void ApplyColors()
     }
     Wnd.bColorSchemeLoaded = LoadColorScheme(Wnd.szColorScheme, Wnd.ColorScheme);
     if (!Wnd.bColorSchemeLoaded) {
-        ConfigMessage(MB_ICONEXCLAMATION, IDS_COLOR_SCHEME_MISSING, Wnd.szColorScheme);
+        MsgBoxFormat(MB_ICONEXCLAMATION, IDS_COLOR_SCHEME_MISSING, Wnd.szColorScheme);
         SetText(Wnd.szColorScheme, def);
     }
 }
@@ -388,12 +408,12 @@ bool CopyFileContents(const std::string& from, const std::string& to)
 
 void ReportFolderFailure(const std::string& path, unsigned id, const char* logText)
 {
-    if (ConfigSilent()) {
+    if (IsSilentMode()) {
         char line[1024];
         std::snprintf(line, sizeof line, logText, path.c_str());
-        ConfigLogLine(line);
+        LogWhenTracing(line);
     } else {
-        ConfigMessage(MB_ICONEXCLAMATION, id, path);
+        MsgBoxFormat(MB_ICONEXCLAMATION, id, path);
     }
 }
 
@@ -455,7 +475,7 @@ bool LoadSessionFile(char (&path)[260])
     }
     SetText(path, found);
     if (!IsSessionFileOfThisProgram(found)) {
-        ConfigMessage(MB_ICONSTOP, IDS_NOT_A_SESSION_FILE, found);
+        MsgBoxFormat(MB_ICONSTOP, IDS_NOT_A_SESSION_FILE, found);
         return false;
     }
     ConvertOldFile(path);
@@ -477,7 +497,7 @@ bool WriteSessionFile(const std::string& path, bool fit)
         WriteSetting(out, s, Wnd, fit);
     if (!out.Commit()) {
         int err = errno;
-        ConfigMessage(MB_ICONSTOP, IDS_SAVE_FAILED, path + ": " + std::strerror(err));
+        MsgBoxFormat(MB_ICONSTOP, IDS_SAVE_FAILED, path + ": " + std::strerror(err));
         return false;
     }
     Wnd.bModified = 0;
@@ -490,18 +510,18 @@ bool PromptSaveIfModified()
     if (!Wnd.bModified || !Wnd.szSessionFile[0])
         return true;
     int answer = IDYES;
-    if (!Wnd.bSaveOnExit && !ConfigSilent()) {
+    if (!Wnd.bSaveOnExit && !IsSilentMode()) {
         if (Wnd.bPrinterInstance)
             SessionFileHost().ShowMainWindow();
         unsigned buttons = Wnd.bPrinterInstance ? MB_YESNO : MB_YESNOCANCEL;
-        answer = ConfigMessage(buttons | MB_ICONEXCLAMATION, IDS_SAVE_CHANGES);
+        answer = MsgBoxFormat(buttons | MB_ICONEXCLAMATION, IDS_SAVE_CHANGES);
     }
     if (answer == IDCANCEL)
         return false;
     if (answer != IDYES)
         return true;
     // A failed save was reported; a watched session stays open so that nothing is lost.
-    return WriteSessionFile(Wnd.szSessionFile, false) || ConfigSilent();
+    return WriteSessionFile(Wnd.szSessionFile, false) || IsSilentMode();
 }
 
 bool SetSessionFileName(const std::string& path)
@@ -533,7 +553,7 @@ bool ResolveSessionFileName(const char* text)
     std::string full = FolderPart(name).empty() ? InFolder(Wnd.strUserDir, name) : name;
     full = FindFileIgnoringExtensionCase(full);
     if (full.size() > kSessionPathMax) {
-        ConfigMessage(MB_ICONSTOP, IDS_PATH_TOO_LONG, full);
+        MsgBoxFormat(MB_ICONSTOP, IDS_PATH_TOO_LONG, full);
         return false;
     }
     SetText(Wnd.szSessionFile, full);
@@ -544,10 +564,10 @@ bool ResolveSessionFileName(const char* text)
 void ReportFileOpenError(const std::string& path)
 {
     std::string reason = std::strerror(errno);
-    if (ConfigSilent())
-        ConfigLogLine(path + ":  " + reason);
+    if (IsSilentMode())
+        LogWhenTracing(path + ":  " + reason);
     else
-        UiSink().MessageBox(path + "\n\n" + reason, kProductName, MB_ICONSTOP);
+        UiSink().MessageBox(path + "\n\n" + reason, ProductName, MB_ICONSTOP);
 }
 
 bool EnsureDirectory(const std::string& path)

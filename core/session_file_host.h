@@ -3,7 +3,7 @@
 // base class does nothing, so the domain code runs alone in tests and tools.
 #pragma once
 
-#include "core/window_placement.h"
+#include "terminal/window_placement.h"
 
 #include <string>
 

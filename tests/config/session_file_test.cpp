@@ -259,8 +259,8 @@ TEST_F(SessionFileTest, LuNameIsReadForSnaEmptiedForTn3270AndKeptForPlayback)
 TEST_F(SessionFileTest, PrinterSessionGetsTn3270eTheDefaultFrameAndPrinterColours)
 {
     std::string body = "[Connection]\r\nSessionType=Printer\r\nTN3270E=False\r\n[Color]\r\nScheme=Missing\r\n";
-    WindowPlacement p;
-    ASSERT_TRUE(Load(SessionFile(body + "[General]\r\nPlacement=" + EncodeProfileStruct(&p, sizeof p) + "\r\n")));
+    auto p = EncodePlacement(WindowPlacement{});
+    ASSERT_TRUE(Load(SessionFile(body + "[General]\r\nPlacement=" + EncodeProfileStruct(p.data(), p.size()) + "\r\n")));
     EXPECT_EQ(Wnd.bTN3270E, 1);
     EXPECT_EQ(host.placementsApplied, 0);
     EXPECT_EQ(host.defaultFrames, 1);
@@ -272,8 +272,8 @@ TEST_F(SessionFileTest, PrinterSessionGetsTn3270eTheDefaultFrameAndPrinterColour
 
 TEST_F(SessionFileTest, StoredPlacementIsKeptOnTheVirtualScreen)
 {
-    WindowPlacement p{44, 0, 1, 0, 0, 0, 0, -5000, -40, 300, 200};
-    ASSERT_TRUE(Load(SessionFile("[General]\r\nPlacement=" + EncodeProfileStruct(&p, sizeof p) + "\r\n")));
+    auto p = EncodePlacement(WindowPlacement{44, 0, 1, 0, 0, 0, 0, -5000, -40, 300, 200});
+    ASSERT_TRUE(Load(SessionFile("[General]\r\nPlacement=" + EncodeProfileStruct(p.data(), p.size()) + "\r\n")));
     ASSERT_EQ(host.placementsApplied, 1);
     EXPECT_EQ(host.applied.left, -1280);
     EXPECT_EQ(host.applied.top, 0);
