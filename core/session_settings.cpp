@@ -319,15 +319,17 @@ void SetSettingText(const SessionSetting& s, CWndData& w, const std::string& val
     p[n] = '\0';
 }
 
-void CopySetting(const SessionSetting& s, const CWndData& from, CWndData& to)
+void CopyField(const SettingField& f, const CWndData& from, CWndData& to)
 {
-    if (!s.field.locate)
+    if (!f.locate)
         return;
-    if (s.field.isString)
-        *static_cast<std::string*>(s.field.In(to)) = *static_cast<const std::string*>(s.field.In(from));
+    if (f.isString)
+        *static_cast<std::string*>(f.In(to)) = *static_cast<const std::string*>(f.In(from));
     else
-        std::memcpy(s.field.In(to), s.field.In(from), s.field.width);
+        std::memmove(f.In(to), f.In(from), f.width);
 }
+
+void CopySetting(const SessionSetting& s, const CWndData& from, CWndData& to) { CopyField(s.field, from, to); }
 
 void ApplySessionSettingDefaults(CWndData& wnd)
 {

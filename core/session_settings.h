@@ -113,7 +113,8 @@ void SetSettingNumber(const SessionSetting& s, CWndData& w, long long value);
 std::string GetSettingText(const SessionSetting& s, const CWndData& w);
 void SetSettingText(const SessionSetting& s, CWndData& w, const std::string& value);
 
-// Copies the setting's field from one record to another.
+// Copies a field, or a setting's field, from one record to another.
+void CopyField(const SettingField& f, const CWndData& from, CWndData& to);
 void CopySetting(const SessionSetting& s, const CWndData& from, CWndData& to);
 
 // The values of a fresh record for every stored setting, and for the settings' own working
