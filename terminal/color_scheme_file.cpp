@@ -3,6 +3,7 @@
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/wnd_data.h"
+#include "platform/private_profile.h"
 #include "platform/string_table.h"
 
 #include <cstdlib>
@@ -74,12 +75,11 @@ int SaveColorScheme(const std::string& name, const ColorScheme& s)
     CIniFile ini;
     if (!OpenColors(ini))
         return 0;
-    bool ok = true;
+    PrivateProfileBatch out(ini.Path());
     for (std::size_t i = 0; i < kColorEntries; ++i)
-        ok = ini.WriteString(name, kColorEntryNames[i],
-                             std::to_string(s.Foreground(i)) + "," + std::to_string(s.BackgroundOf(i))) && ok;
-    ok = ini.WriteString(name, kCrosshairsKey, std::to_string(s.words[kCrosshairs])) && ok;
-    ok = ini.WriteString(name, kBackgroundKey, std::to_string(s.words[kBackground])) && ok;
-    ok = ini.WriteString(name, kSingleBackgroundKey, std::to_string(static_cast<int>(s.words[kSingleBackground]))) && ok;
-    return ok ? 1 : 0;
+        out.WriteString(name, kColorEntryNames[i], std::to_string(s.Foreground(i)) + "," + std::to_string(s.BackgroundOf(i)));
+    out.WriteString(name, kCrosshairsKey, std::to_string(s.words[kCrosshairs]));
+    out.WriteString(name, kBackgroundKey, std::to_string(s.words[kBackground]));
+    out.WriteString(name, kSingleBackgroundKey, std::to_string(static_cast<int>(s.words[kSingleBackground])));
+    return out.Commit() ? 1 : 0;
 }
