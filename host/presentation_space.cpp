@@ -26,6 +26,7 @@ enum BlinkMode { kBlink = 0, kInverseBlink = 1, kBlinkUnderline = 2, kInverse = 
 CPresentationSpace::CPresentationSpace()
     : m_pChars(m_nSize, 0), m_pAttrs(m_nSize, DefaultAttr()), m_RecordAttr(DefaultAttr())
 {
+    SetQueryList(nullptr, 0);
 }
 
 CPresentationSpace::~CPresentationSpace() = default;

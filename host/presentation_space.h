@@ -165,9 +165,9 @@ private:
     void EndQueryReplyWait();
 
     // Inbound.
-    bool LockForRead();
     void AppendAid(std::uint8_t aid);
     void AppendCell(std::uint32_t address, CellAttr& running);
+    void AppendHostChar(std::uint32_t address);
     void AppendFieldText(std::uint32_t fa);
     std::size_t AddSetAttributeOrders(CellAttr& running, std::uint32_t address);
     void AddQueryReply(std::uint8_t qcode);
@@ -181,6 +181,3 @@ extern CPresentationSpace PS;
 
 // Sets the session's sense code and logs the reason (the text gets the code appended).
 void SetSenseCode(std::uint32_t code, const char* logText);
-
-// Two address bytes for a buffer address: 12-bit coded below 4,096, else 14-bit binary.
-void EncodeBufferAddress(std::uint8_t out[2], std::uint32_t address);
