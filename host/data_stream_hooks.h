@@ -4,6 +4,7 @@
 // then these calls have no effect.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,3 +38,4 @@ void SetDataStreamHooks(IDataStreamHooks* hooks);
 
 // Formats and logs one line when tracing; nothing is formatted otherwise.
 void HostLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void HostLogV(const char* format, va_list args);

@@ -20,14 +20,19 @@ void SetHostSession(IHostSession* session) { g_session.store(session); }
 IDataStreamHooks& DataStreamHooks() { return *g_hooks.load(); }
 void SetDataStreamHooks(IDataStreamHooks* hooks) { g_hooks.store(hooks ? hooks : &g_noHooks); }
 
-void HostLog(const char* format, ...)
+void HostLogV(const char* format, va_list args)
 {
     if (!Wnd.bTrace)
         return;
     char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    DataStreamHooks().Log(line);
+}
+
+void HostLog(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    HostLogV(format, args);
     va_end(args);
-    DataStreamHooks().Log(line);
 }

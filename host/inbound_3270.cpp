@@ -4,6 +4,7 @@
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
+#include "host/outbound_3270.h"
 #include "host/presentation_space.h"
 
 namespace {
@@ -15,15 +16,6 @@ constexpr std::uint8_t kAddressCodes[64] = {
     0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F,
 };
 
-constexpr std::uint8_t ORDER_SBA = 0x11;
-constexpr std::uint8_t ORDER_SF = 0x1D;
-constexpr std::uint8_t ORDER_SFE = 0x29;
-constexpr std::uint8_t ORDER_SA = 0x28;
-constexpr std::uint8_t ORDER_GE = 0x08;
-constexpr std::uint8_t kTypeHighlight = 0x41;
-constexpr std::uint8_t kTypeColor = 0x42;
-constexpr std::uint8_t kTypeCharSet = 0x43;
-constexpr std::uint8_t kTypeField = 0xC0;
 constexpr std::uint8_t kReplyField = 0;
 constexpr std::uint8_t kReplyExtended = 1;
 constexpr std::uint8_t kReplyCharacter = 2;
@@ -131,16 +123,16 @@ std::size_t CPresentationSpace::AddSetAttributeOrders(CellAttr& running, std::ui
         m_Inbound.insert(m_Inbound.end(), order, order + 3);
         written += 3;
     };
-    if (named(kTypeHighlight) && GetHighlight(cell) != GetHighlight(running)) {
-        put(kTypeHighlight, GetHighlight(cell));
+    if (named(ATTR_TYPE_HIGHLIGHT) && GetHighlight(cell) != GetHighlight(running)) {
+        put(ATTR_TYPE_HIGHLIGHT, GetHighlight(cell));
         SetHighlight(running, GetHighlight(cell));
     }
-    if (named(kTypeColor) && GetColor(cell) != GetColor(running)) {
-        put(kTypeColor, GetColor(cell));
+    if (named(ATTR_TYPE_COLOR) && GetColor(cell) != GetColor(running)) {
+        put(ATTR_TYPE_COLOR, GetColor(cell));
         SetColor(running, GetColor(cell));
     }
-    if (named(kTypeCharSet) && GetCharacterSet(cell) != GetCharacterSet(running)) {
-        put(kTypeCharSet, GetCharacterSet(cell));
+    if (named(ATTR_TYPE_CHARSET) && GetCharacterSet(cell) != GetCharacterSet(running)) {
+        put(ATTR_TYPE_CHARSET, GetCharacterSet(cell));
         running.nSet = (running.nSet & ~0xFFu) | GetCharacterSet(cell);
     }
     return written;
@@ -205,10 +197,10 @@ void CPresentationSpace::ReadBuffer(std::uint8_t aid)
         m_Inbound.push_back(ORDER_SFE);
         const std::size_t countAt = m_Inbound.size();
         m_Inbound.push_back(1);
-        m_Inbound.push_back(kTypeField);
+        m_Inbound.push_back(ATTR_TYPE_FIELD);
         m_Inbound.push_back(fa);
         if (m_nReplyMode == kReplyExtended) {
-            for (auto [type, value] : {std::pair{kTypeHighlight, GetHighlight(attr)}, std::pair{kTypeColor, GetColor(attr)}}) {
+            for (auto [type, value] : {std::pair{ATTR_TYPE_HIGHLIGHT, GetHighlight(attr)}, std::pair{ATTR_TYPE_COLOR, GetColor(attr)}}) {
                 if (value == 0)
                     continue;
                 m_Inbound.push_back(type);

@@ -143,17 +143,19 @@ private:
     // Outbound.
     bool Write(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
     void WriteOrders(WriteState& w);
-    bool WriteItem(WriteState& w);
+    void WriteItem(WriteState& w);
     void WriteDataRun(WriteState& w);
     void WriteProgramTab(WriteState& w);
-    bool WriteRepeatToAddress(WriteState& w);
-    bool WriteEraseUnprotected(WriteState& w);
-    void WriteFieldPairs(WriteState& w, CellAttr& attr, const std::uint8_t* pairs, std::size_t count, bool bModify);
+    void WriteRepeatToAddress(WriteState& w);
+    void WriteEraseUnprotected(WriteState& w);
+    void WriteFieldOrder(WriteState& w, bool bModify);
+    void ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pairs, std::size_t count, bool bModify);
     void WriteSetAttribute(WriteState& w);
     void WritePrinterOrder(WriteState& w, std::uint8_t order);
     bool DecodeAddress(WriteState& w, std::uint32_t& address);
-    void FinishWrite(const WriteState& w);
+    void FinishWrite(const WriteState& w, std::uint8_t wcc, bool luLu, bool bEndOfJob);
     void NoteScreenUpdate();
+    void RestoreKeyboard(const char* reason);
     void EraseReset(int alternate);
     void EraseAllUnprotected();
     void WriteStructuredFields(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
@@ -163,6 +165,7 @@ private:
     void SetReplyMode(const std::uint8_t* partition, std::size_t length);
     void StartRead(std::uint32_t readState);
     void EndQueryReplyWait();
+    void DispatchCommand(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
 
     // Inbound.
     void AppendAid(std::uint8_t aid);
@@ -179,5 +182,5 @@ private:
 
 extern CPresentationSpace PS;
 
-// Sets the session's sense code and logs the reason (the text gets the code appended).
-void SetSenseCode(std::uint32_t code, const char* logText);
+// Sets the session's sense code and logs the reason (a printf format; nullptr logs nothing).
+void SetSenseCode(std::uint32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -56,6 +56,7 @@ struct RecordingSink : IUiSink {
 };
 
 struct RecordingHooks : IDataStreamHooks {
+    void Log(const std::string& line) override { log.push_back(line); }
     void UpdateOIA(unsigned parts) override { oiaParts |= parts; }
     bool StartPrintJob(bool beginOfJob) override
     {
@@ -72,6 +73,7 @@ struct RecordingHooks : IDataStreamHooks {
     void HllapiHostEvent() override { ++hllapiEvents; }
     void MacroAidKeySent() override { ++aidKeys; }
     void HostUpdated() override { ++hostUpdates; }
+    std::vector<std::string> log;
     unsigned oiaParts = 0;
     bool printStartResult = true;
     std::vector<bool> printStarts;
@@ -99,6 +101,7 @@ protected:
         Wnd.bHllapiAsyncNotify = 0;
         Wnd.bHllapiPsUpdated = 0;
         Wnd.nHostCodePageID = 10013;
+        Wnd.bTrace = 0;
         SelectCodePage(10013);
         session.m_nSessionState = kSessionLuLu;
         SetHostSession(&session);
