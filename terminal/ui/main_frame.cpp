@@ -1,5 +1,6 @@
 #include "terminal/ui/main_frame.h"
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
 #include "terminal/host_state.h"
@@ -180,7 +181,11 @@ QAction* CMainFrame::CommandAction(unsigned id) const
 
 void CMainFrame::InstallOwnHandlers()
 {
-    SetCommandHandler(ID_EXIT, [this] { close(); });
+    SetCommandHandler(ID_EXIT, [this] {
+        if (Wnd.bTrace)
+            WriteAuditLog("Entering CMainFrame::OnExit()...");
+        close();
+    });
     SetCommandHandler(ID_VIEW_TOOL_BAR, [this] {
         ShowToolBar(m_toolBar->isHidden());
         Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
@@ -342,17 +347,44 @@ void CMainFrame::FitFrameToScreen()
 {
     const HostSnapshot host = ReadHostSnapshot();
     const PixelSize screenSize = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
-    if (isMaximized() || m_view->viewport()->size() == QSize(screenSize.width, screenSize.height))
+    if (isMaximized())
         return;
-    const PixelSize frame = CalcFrameSize(screenSize);
-    resize(frame.width, frame.height);
-    m_view->ResetScrollBars();
+    if (m_view->viewport()->size() != QSize(screenSize.width, screenSize.height)) {
+        ResizeFrame(CalcFrameSize(screenSize));
+        m_view->ResetScrollBars();
+    }
+    LockFrameSize(Wnd.bAutoWindowSize != 0);
 }
 
-void CMainFrame::SetDefaultFrameSize()
+void CMainFrame::SetDefaultFrameSize() { ResizeFrame(CalcFrameSize(kDefaultClientSize)); }
+
+void CMainFrame::ResizeFrame(PixelSize size)
 {
-    const PixelSize frame = CalcFrameSize(kDefaultClientSize);
-    resize(frame.width, frame.height);
+    LockFrameSize(false);
+    resize(size.width, size.height);
+}
+
+// A frame whose size follows the font cannot be dragged to another size; it still moves.
+void CMainFrame::LockFrameSize(bool locked)
+{
+    if (locked) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void FitFrameToScreen()
+{
+    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+        frame->FitFrameToScreen();
+}
+
+void SetDefaultFrameSize()
+{
+    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+        frame->SetDefaultFrameSize();
 }
 
 WindowPlacement CMainFrame::GetPlacement() const
@@ -493,10 +525,8 @@ void CMainFrame::resizeEvent(QResizeEvent* e)
     m_view->SetNoErase(true);
     QMainWindow::resizeEvent(e);
     m_view->SetNoErase(false);
-    const HostSnapshot host = ReadHostSnapshot();
-    const QSize client = m_view->viewport()->size();
     if (Wnd.bAutoFontSize) {
-        if (FitFontToWindow(client.width(), client.height(), host.rows, host.columns)) {
+        if (FitFontToWindow()) {
             m_view->RecreateScreenImage();
             m_view->viewport()->update();
         }

@@ -76,6 +76,8 @@ private:
     class CloseActions;
 
     CloseOutcome RunClose();
+    void ResizeFrame(PixelSize size);
+    void LockFrameSize(bool locked);
     void CreateStatusBar();
     void CreateCommandActions();
     void InstallOwnHandlers();
@@ -97,3 +99,7 @@ private:
     int m_lastToolBarArea = -1;
     bool m_lastToolBarFloating = false;
 };
+
+// The frame of `Wnd.hWnd` fitted to the screen, or given the default client size.
+void FitFrameToScreen();
+void SetDefaultFrameSize();

@@ -1,5 +1,7 @@
 #include "terminal/ui/oia_painter.h"
 
+#include "core/wnd_data.h"
+
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -41,7 +43,17 @@ void Clock(QPainter& p, const QRectF& r)
 
 } // namespace
 
-OiaColours CurrentOiaColours() { return {QColor(0, 255, 255), QColor(0, 0, 0)}; }
+QColor FromColorRef(std::uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+
+OiaColours CurrentOiaColours()
+{
+    const ColorScheme& scheme = Wnd.ColorScheme;
+    const std::uint32_t background =
+        scheme.words[kSingleBackground] ? scheme.words[kBackground] : scheme.BackgroundOf(kColorOia);
+    return {FromColorRef(scheme.Foreground(kColorOia)), FromColorRef(background)};
+}
+
+QColor ViewBackground() { return FromColorRef(Wnd.ColorScheme.words[kBackground]); }
 
 void PaintOiaSymbol(QPainter& p, const QRect& cell, std::uint8_t code)
 {

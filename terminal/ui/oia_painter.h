@@ -16,8 +16,12 @@ struct OiaColours {
     QColor background;
 };
 
-// The OIA colours of the built-in colour scheme.
+// A Windows colour word 0x00BBGGRR.
+QColor FromColorRef(std::uint32_t ref);
+
+// The OIA colours of the live colour scheme, and the view's background colour.
 OiaColours CurrentOiaColours();
+QColor ViewBackground();
 
 void PaintOiaSymbol(QPainter& p, const QRect& cell, std::uint8_t code);
 

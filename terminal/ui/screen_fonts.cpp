@@ -1,6 +1,7 @@
 #include "terminal/ui/screen_fonts.h"
 
 #include "core/wnd_data.h"
+#include "terminal/host_state.h"
 #include "terminal/ui/terminal_view.h"
 
 #include <QFontDatabase>
@@ -150,7 +151,7 @@ void EnumScreenFontSizes()
     }
 }
 
-bool FitFontToWindow(int clientWidth, int clientHeight, int rows, int columns)
+bool FitFontToClient(int clientWidth, int clientHeight, int rows, int columns)
 {
     const CellSize before{Wnd.nCharHeight, Wnd.nCharWidth};
     CellSize cell = CellForClient(clientWidth, clientHeight, rows, columns);
@@ -166,4 +167,14 @@ bool FitFontToWindow(int clientWidth, int clientHeight, int rows, int columns)
     CreateOIAFont();
     CreateSmallFont();
     return CellSize{Wnd.nCharHeight, Wnd.nCharWidth} != before;
+}
+
+bool FitFontToWindow()
+{
+    CTerminalView* view = View();
+    if (!view)
+        return false;
+    const HostSnapshot host = ReadHostSnapshot();
+    const QSize client = view->viewport()->size();
+    return FitFontToClient(client.width(), client.height(), host.rows, host.columns);
 }

@@ -42,5 +42,7 @@ bool CreateSmallFont();
 void UpdateCellMetrics();
 void EnumScreenFontSizes();
 
-// The cell that the client area of the view holds; true when the measured cell changed.
-bool FitFontToWindow(int clientWidth, int clientHeight, int rows, int columns);
+// Fits the cell to a client area of the given size; true when the measured cell changed.
+bool FitFontToClient(int clientWidth, int clientHeight, int rows, int columns);
+// The same for the view's client area and the current screen size.
+bool FitFontToWindow();

@@ -122,9 +122,8 @@ bool CTerminalView::event(QEvent* e)
 
 void CTerminalView::ApplyFont(bool recreate)
 {
-    const HostSnapshot host = ReadHostSnapshot();
     if (Wnd.bAutoFontSize)
-        FitFontToWindow(viewport()->width(), viewport()->height(), host.rows, host.columns);
+        FitFontToWindow();
     if (Wnd.bAutoWindowSize)
         if (auto* frame = qobject_cast<CMainFrame*>(window()))
             frame->FitFrameToScreen();
@@ -141,7 +140,7 @@ void CTerminalView::RecreateScreenImage()
     const HostSnapshot host = ReadHostSnapshot();
     const PixelSize size = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
     m_screen = QImage(size.width, size.height, QImage::Format_RGB32);
-    m_screen.fill(Qt::black);
+    m_screen.fill(ViewBackground());
     Wnd.bScreenBitmapValid = 0;
 }
 
@@ -195,8 +194,7 @@ QRect CTerminalView::OiaRect() const
 void CTerminalView::paintEvent(QPaintEvent* e)
 {
     QPainter p(viewport());
-    const OiaColours colours = CurrentOiaColours();
-    p.fillRect(e->rect(), colours.background);
+    p.fillRect(e->rect(), ViewBackground());
     PaintOia(p);
 }
 
@@ -207,6 +205,7 @@ void CTerminalView::PaintOia(QPainter& p)
     const OiaColours colours = CurrentOiaColours();
     const QRect client = viewport()->rect();
     const int lineY = client.bottom() + 1 - Wnd.nCharHeight - 1;
+    p.fillRect(QRect(0, lineY + 1, client.width(), client.bottom() - lineY), colours.background);
     p.setPen(colours.foreground);
     p.drawLine(0, lineY, client.width() - 1, lineY);
     const QPoint origin(-Wnd.nScrollX, client.bottom() + 1 - Wnd.nCharHeight);

@@ -3,6 +3,7 @@
 
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
+#include "terminal/color_scheme.h"
 #include "terminal/ui/main_frame.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ protected:
         SetText(Wnd.szOIAFontName, "Quillmark Orvane OIA");
         Wnd.nScreenFontWeight = 400;
         Wnd.bShowToolBar = Wnd.bShowStatusBar = 1;
+        SetDefaultColors(Wnd.ColorScheme);
         DisabledPolicies().clear();
         frame = std::make_unique<CMainFrame>(FakePolicy);
     }

@@ -47,7 +47,7 @@ TEST_F(FrameTest, FitFontToAnEightHundredByFiveHundredClient)
     Wnd.bAutoFontSize = 1;
     Wnd.nCharHeight = 15;
     Wnd.nCharWidth = 8;
-    EXPECT_TRUE(FitFontToWindow(800, 500, 24, 80));
+    EXPECT_TRUE(FitFontToClient(800, 500, 24, 80));
     EXPECT_TRUE(Wnd.bScreenFontCreated && Wnd.bAPLFontCreated && Wnd.bOIAFontCreated && Wnd.bSmallFontCreated);
     // The cell asked for is 10 x 20; the measured one never exceeds the cell height.
     EXPECT_LE(Wnd.nCharHeight, 20);
@@ -59,7 +59,7 @@ TEST_F(FrameTest, FitFontToAnEightHundredByFiveHundredClient)
     // The same client again changes nothing.
     const int h = Wnd.nCharHeight, w = Wnd.nCharWidth;
     Wnd.nCharHeight = 20, Wnd.nCharWidth = 10;
-    EXPECT_FALSE(FitFontToWindow(800, 500, 24, 80));
+    EXPECT_FALSE(FitFontToClient(800, 500, 24, 80));
     Wnd.nCharHeight = h, Wnd.nCharWidth = w;
 }
 
@@ -88,6 +88,29 @@ TEST_F(FrameTest, FrameFittedToTheScreenShowsItWhole)
         const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
         EXPECT_EQ(frame->View()->viewport()->size(), QSize(screen.width, screen.height)) << int(area);
     }
+}
+
+TEST_F(FrameTest, AutoWindowSizeFrameMovesButKeepsItsSize)
+{
+    ShowFrame();
+    Wnd.bAutoWindowSize = 1;
+    CreateScreenFont();
+    frame->FitFrameToScreen();
+    QApplication::processEvents();
+    const QSize fitted = frame->size();
+    frame->resize(fitted.width() + 100, fitted.height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), fitted);
+    const QPoint to = frame->pos() + QPoint(25, 15);
+    frame->move(to);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->pos(), to);
+
+    Wnd.bAutoWindowSize = 0; // the next fit lets the border be dragged again
+    frame->FitFrameToScreen();
+    frame->resize(fitted.width() + 100, fitted.height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), QSize(fitted.width() + 100, fitted.height() + 60));
 }
 
 TEST_F(FrameTest, ToolBarOnTheLeftWidensTheFrame)
