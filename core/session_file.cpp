@@ -490,9 +490,9 @@ bool LoadSessionFile(char (&path)[260])
     return true;
 }
 
-bool WriteSessionFile(const std::string& path, bool fit)
+static bool WriteSessionKeys(const std::string& path, bool fit, bool fresh)
 {
-    PrivateProfileBatch out(path);
+    PrivateProfileBatch out(path, fresh);
     for (const SessionSetting& s : SessionSettings())
         WriteSetting(out, s, Wnd, fit);
     if (!out.Commit()) {
@@ -504,6 +504,10 @@ bool WriteSessionFile(const std::string& path, bool fit)
     SessionFileHost().UpdateWindowTitle();
     return true;
 }
+
+bool WriteSessionFile(const std::string& path, bool fit) { return WriteSessionKeys(path, fit, false); }
+
+bool WriteNewSessionFile(const std::string& path, bool fit) { return WriteSessionKeys(path, fit, true); }
 
 bool PromptSaveIfModified()
 {

@@ -26,6 +26,10 @@ bool LoadSessionFile(char (&path)[260]);
 // leaves the file and the mark as they were. `fit` sizes the stored placement to the screen.
 bool WriteSessionFile(const std::string& path, bool fit);
 
+// The same into a file that afterwards holds only the keys written now (Save As); an old
+// file of that name is replaced only when the new one is complete.
+bool WriteNewSessionFile(const std::string& path, bool fit);
+
 // False when the user cancelled (or the save failed) and the caller must not go on.
 bool PromptSaveIfModified();
 

@@ -37,6 +37,14 @@ public:
     virtual void UpdateWindowTitle() {}
     // A hidden printer instance shows its window before it asks a question.
     virtual void ShowMainWindow() {}
+    // Sends the associated printer instance its close message.
+    virtual void CloseAssociatedPrinter() {}
+    // Session shortcuts: the sentence that says where they will be made, the options
+    // dialog, and making them for a saved file. Without a shortcut subsystem there are none.
+    virtual bool HasShortcuts() { return false; }
+    virtual std::string DescribeShortcutLocations() { return {}; }
+    virtual void ShowShortcutOptions(void* /*owner*/) {}
+    virtual void CreateSessionShortcuts(const std::string& /*path*/) {}
 };
 
 ISessionFileHost& SessionFileHost();

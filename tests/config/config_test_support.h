@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,17 @@ protected:
         Wnd = CWndData();
         Wnd.strUserDir = dir.path().string() + "/";
         Wnd.strOverrideDir = dir.File("admin") + "/";
+        // registry stores inside the temporary folder
+        ::setenv("HOME", dir.File("home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ::setenv("ORVANE_MACHINE_CONFIG", dir.File("machine").c_str(), 1);
         SetUiSink(&sink);
     }
     void TearDown() override
     {
         SetUiSink(nullptr);
+        ::unsetenv("ORVANE_MACHINE_CONFIG");
+        ::unsetenv("XDG_CONFIG_HOME");
         FreeDevModes(Wnd);
         Wnd = CWndData();
     }

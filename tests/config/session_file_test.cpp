@@ -531,3 +531,21 @@ TEST_F(SessionFileTest, CreatesTheUserFoldersAndCopiesTheKeyboardLayouts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, NewFileHoldsOnlyTheKeysWrittenNow)
+{
+    std::string path = dir.Write("target.dcnf", "[Stale]\r\nOld=1\r\n");
+    ApplySessionSettingDefaults(Wnd);
+    ASSERT_TRUE(WriteNewSessionFile(path, true));
+    std::string text = dir.Read("target.dcnf");
+    EXPECT_EQ(text.find("[Stale]"), std::string::npos);
+    EXPECT_EQ(text.rfind("[Version]\r\n", 0), 0u);
+    // the wizard's save always stores a placement sized to the screen
+    auto p = ReadPlacement(path);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->right, p->left + 999);
+}
+
+} // namespace
