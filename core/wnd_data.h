@@ -5,7 +5,9 @@
 // here: the UI layer keeps them and the record holds only opaque handles and flags.
 #pragma once
 
+#include "automation/file_transfer_block.h"
 #include "platform/mutex.h"
+#include "terminal/color_scheme.h"
 
 #include <cstdint>
 #include <string>
@@ -180,6 +182,8 @@ public:
     std::int32_t bAutoConnect = 0;
     std::int32_t bAutoReconnect = 0;
     std::int32_t nHostCodePageID = 0;
+    std::uint8_t PcToHost[256] = {}; // active host code page, PC to host (SelectCodePage)
+    std::uint8_t HostToPc[256] = {}; // its inverse
     std::uint8_t bBinaryTrace = 0;
     std::uint8_t bTextTrace = 0;
     FileHandle hBinaryTraceFile = kNoFile;
@@ -230,6 +234,8 @@ public:
     std::int32_t bShowCrosshairs = 0;
 
     // file transfer
+    FileTransferBlock FileTransfer;
+    std::int32_t bCloseOnCompletion = 0;
     FixedText<261> szInitialDir = {};
 
     // view and run state
@@ -255,6 +261,9 @@ public:
     std::int32_t bConnecting = 0;
     std::int32_t bDisconnecting = 0;
     std::int32_t bConnectCancelled = 0;
+
+    // colours in use
+    ::ColorScheme ColorScheme;
 
     // help and folders
     FixedText<264> szHelpFile = {};
