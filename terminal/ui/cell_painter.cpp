@@ -38,12 +38,12 @@ void Polyline(QPainter& p, std::initializer_list<QPoint> points, const QColor& c
 
 QPoint CellOrigin(int col, int row, CellSize cell)
 {
-    return QPoint(col * cell.w + 1, row * cell.h);
+    return QPoint(col * cell.width + 1, row * cell.height);
 }
 
 bool DrawLineGlyph(QPainter& p, QPoint xy, CellSize cell, std::uint8_t code, const QColor& fg)
 {
-    const int x = xy.x(), y = xy.y(), w = cell.w, h = cell.h, hw = w / 2, hh = h / 2;
+    const int x = xy.x(), y = xy.y(), w = cell.width, h = cell.height, hw = w / 2, hh = h / 2;
     const QPoint centre(x + hw, y + hh);
     auto vertical = [&] { Segment(p, {x + hw, y}, {x + hw, y + h}, fg); };
     auto horizontal = [&] { Segment(p, {x, y + hh}, {x + w, y + hh}, fg); };
@@ -110,23 +110,23 @@ bool DrawLineGlyph(QPainter& p, QPoint xy, CellSize cell, std::uint8_t code, con
 void DrawGraphicCell(QPainter& p, QPoint xy, CellSize cell, std::uint8_t code, const QColor& fg,
                      const QColor& bg, char fallback)
 {
-    p.fillRect(QRect(xy, QSize(cell.w, cell.h)), bg);
+    p.fillRect(QRect(xy, QSize(cell.width, cell.height)), bg);
     if (!DrawLineGlyph(p, xy, cell, code, fg))
         DrawTextAt(p, xy, cell, QString(QChar(fallback ? static_cast<unsigned char>(fallback) : ' ')), fg, bg);
 }
 
 void DrawTextAt(QPainter& p, QPoint xy, CellSize cell, const QString& text, const QColor& fg, const QColor& bg)
 {
-    p.fillRect(QRect(xy, QSize(cell.w * static_cast<int>(text.size()), cell.h)), bg);
+    p.fillRect(QRect(xy, QSize(cell.width * static_cast<int>(text.size()), cell.height)), bg);
     p.setPen(fg);
     const int baseline = xy.y() + p.fontMetrics().ascent();
     for (int i = 0; i < text.size(); ++i)
-        p.drawText(QPoint(xy.x() + i * cell.w, baseline), QString(text[i]));
+        p.drawText(QPoint(xy.x() + i * cell.width, baseline), QString(text[i]));
 }
 
 void DrawUnderline(QPainter& p, QPoint xy, CellSize cell, const QColor& colour)
 {
-    Segment(p, {xy.x(), xy.y() + cell.h - 1}, {xy.x() + cell.w, xy.y() + cell.h - 1}, colour);
+    Segment(p, {xy.x(), xy.y() + cell.height - 1}, {xy.x() + cell.width, xy.y() + cell.height - 1}, colour);
 }
 
 QRect GetCursorRect(QPoint xy, CellSize cell, int cursorType)
@@ -134,17 +134,17 @@ QRect GetCursorRect(QPoint xy, CellSize cell, int cursorType)
     const int x = xy.x(), y = xy.y();
     switch (cursorType) {
     case 1:
-        return QRect(QPoint(x, y + cell.h / 2), QPoint(x + cell.w - 1, y + cell.h - 1));
+        return QRect(QPoint(x, y + cell.height / 2), QPoint(x + cell.width - 1, y + cell.height - 1));
     case 2:
-        return QRect(x, y, cell.w, cell.h);
+        return QRect(x, y, cell.width, cell.height);
     default:
-        return QRect(x, y + cell.h - 1, cell.w, 1);
+        return QRect(x, y + cell.height - 1, cell.width, 1);
     }
 }
 
 int OiaTopLine(int clientBottom, CellSize cell)
 {
-    return clientBottom - cell.h - 1;
+    return clientBottom - cell.height - 1;
 }
 
 QRect OiaStrip(const QRect& client, CellSize cell)

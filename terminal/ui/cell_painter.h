@@ -4,17 +4,14 @@
 // the end point; text is placed by its cell's top edge, not by its baseline.
 #pragma once
 
+#include "terminal/font_fit.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
 
 #include <cstdint>
-
-struct CellSize {
-    int w = 0;
-    int h = 0;
-};
 
 // Top-left pixel of a cell in the screen image (no scrolling).
 QPoint CellOrigin(int col, int row, CellSize cell);

@@ -16,7 +16,7 @@ const QColor kOutside(200, 0, 0);
 // '#' foreground, '.' background; every pixel outside the cell must stay untouched.
 std::vector<std::string> DrawCell(std::uint8_t code, CellSize cell)
 {
-    QImage img(cell.w * 3 + 2, cell.h * 3, QImage::Format_RGB32);
+    QImage img(cell.width * 3 + 2, cell.height * 3, QImage::Format_RGB32);
     img.fill(kOutside);
     QPoint xy = CellOrigin(1, 1, cell);
     {
@@ -28,7 +28,7 @@ std::vector<std::string> DrawCell(std::uint8_t code, CellSize cell)
         std::string row;
         for (int x = 0; x < img.width(); ++x) {
             QColor c = img.pixelColor(x, y);
-            bool inside = QRect(xy, QSize(cell.w, cell.h)).contains(x, y);
+            bool inside = QRect(xy, QSize(cell.width, cell.height)).contains(x, y);
             if (!inside) {
                 EXPECT_EQ(c, kOutside) << "pixel " << x << "," << y << " outside the cell, code " << int(code);
                 continue;
@@ -67,24 +67,24 @@ TEST(CellPainter, LineGlyphsInTheirPixelGeometry)
         {0xD7, {".....", ".....", ".....", "#####", "..#..", "..#.."}},
     };
     for (const GlyphCase& c : cases)
-        EXPECT_EQ(DrawCell(c.code, {5, 6}), c.pixels) << "code " << std::hex << int(c.code);
+        EXPECT_EQ(DrawCell(c.code, {6, 5}), c.pixels) << "code " << std::hex << int(c.code);
 }
 
 TEST(CellPainter, VerticalBarIsOneColumnAtHalfTheCellWidth)
 {
-    for (CellSize cell : {CellSize{9, 16}, CellSize{8, 15}, CellSize{10, 20}}) {
+    for (CellSize cell : {CellSize{16, 9}, CellSize{15, 8}, CellSize{20, 10}}) {
         std::vector<std::string> rows = DrawCell(0x85, cell);
-        ASSERT_EQ(rows.size(), static_cast<std::size_t>(cell.h));
-        std::string expected(cell.w, '.');
-        expected[cell.w / 2] = '#';
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(cell.height));
+        std::string expected(cell.width, '.');
+        expected[cell.width / 2] = '#';
         for (const std::string& row : rows)
-            EXPECT_EQ(row, expected) << cell.w << "x" << cell.h;
+            EXPECT_EQ(row, expected) << cell.width << "x" << cell.height;
     }
 }
 
 TEST(CellPainter, OtherCodesAreDrawnAsCharactersOnTheBackground)
 {
-    std::vector<std::string> rows = DrawCell(0x41, {9, 16});
+    std::vector<std::string> rows = DrawCell(0x41, {16, 9});
     int fg = 0, other = 0;
     for (const std::string& r : rows)
         for (char c : r)
@@ -97,7 +97,7 @@ TEST(CellPainter, UnderlineIsTheBottomPixelRow)
 {
     QImage img(30, 40, QImage::Format_RGB32);
     img.fill(kBg);
-    CellSize cell{9, 16};
+    CellSize cell{16, 9};
     QPoint xy = CellOrigin(2, 1, cell); // (19, 16)
     {
         QPainter p(&img);
@@ -110,7 +110,7 @@ TEST(CellPainter, UnderlineIsTheBottomPixelRow)
 
 TEST(CellPainter, CursorShapes)
 {
-    CellSize cell{9, 16};
+    CellSize cell{16, 9};
     QPoint xy = CellOrigin(3, 2, cell);
     EXPECT_EQ(xy, QPoint(28, 32));
     EXPECT_EQ(GetCursorRect(xy, cell, 0), QRect(28, 47, 9, 1));
@@ -120,7 +120,7 @@ TEST(CellPainter, CursorShapes)
 
 TEST(CellPainter, OiaStripIsTheBottomCellHeightPlusOne)
 {
-    CellSize cell{9, 16};
+    CellSize cell{16, 9};
     QRect client(0, 0, 722, 401);
     EXPECT_EQ(OiaTopLine(401, cell), 384);
     EXPECT_EQ(OiaStrip(client, cell), QRect(0, 384, 722, 17));
