@@ -159,6 +159,13 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
 
 void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)
 {
+    if (HostSession()->m_nSessionState != kSessionLuLu) {
+        // SSCP-LU text has no command: its first byte is text even when it has a command's code
+        HostLog("ucCommand = default (Write)");
+        Write(record, length, bBeginOfJob, bEndOfJob);
+        EndQueryReplyWait();
+        return;
+    }
     const std::uint8_t command = IsTn3270Stream() ? TranslateTnCommand(record[0]) : record[0];
     if (const char* name = CommandName(command))
         HostLog("ucCommand = %s", name);

@@ -109,6 +109,8 @@ public:
     void SetQueryList(const std::uint8_t* list, std::size_t length);
     // Answers the read the last outbound record asked for.
     void AnswerPendingRead();
+    // The session's basic (0) or alternate (1) size, every cell cleared and protected.
+    void EraseReset(int alternate);
 
     std::uint8_t m_nCharSet = 0;
     std::uint8_t m_bBlinkPhase = 0;
@@ -153,7 +155,6 @@ private:
     void FinishWrite(const WriteState& w, std::uint8_t wcc, bool luLu, bool bEndOfJob);
     void NoteScreenUpdate();
     void RestoreKeyboard(const char* reason);
-    void EraseReset(int alternate);
     void EraseAllUnprotected();
     void WriteStructuredFields(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
     void StructuredField(const std::uint8_t* field, std::size_t length, bool bBeginOfJob, bool bEndOfJob);

@@ -1,11 +1,18 @@
 #include "host/session.h"
 
 #include "core/message_box.h"
+#include "core/session_file.h"
 #include "core/wnd_data.h"
+#include "host/code_page.h"
+#include "host/inbound_3270.h"
+#include "host/presentation_space.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
 #include "terminal/commands.h"
+#include "terminal/oia.h"
+#include "terminal/status_bar.h"
+#include "terminal/type_ahead.h"
 #include "terminal/messages.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
@@ -32,7 +39,7 @@ bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
 void ResetTypeAheadWhenOn(int size)
 {
     if (Wnd.bTypeAhead && !SilentOrHllapi() && !Wnd.bMacroRecording)
-        CallPeer(Peers().ResetTypeAhead, size);
+        ResetTypeAhead(size);
 }
 
 CSession* CreateSession()
@@ -50,7 +57,7 @@ CSession* CreateSession()
             return nullptr;
         }
         Wnd.nConnection = 1;
-        CallPeer(Peers().UpdateOIA, OIA_CONNECTION);
+        UpdateOIA(OIA_SESSION_OWNER);
         [[fallthrough]];
     case 1:
         CallPeer(Peers().StartAssociatedPrinter);
@@ -72,21 +79,30 @@ bool ReplaceRunningSession(const std::string& file)
         DestroySession();
     }
     CallPeer(Peers().StorePlacementInSessionFile);
-    if (Peers().PromptSaveIfModified && !Peers().PromptSaveIfModified())
+    if (!PromptSaveIfModified())
         return false;
     std::string oldFile = Wnd.szSessionFile;
     std::string oldTitle = Wnd.szSessionTitle;
-    bool loaded = Peers().LoadSessionFile && Peers().LoadSessionFile(file);
-    if (!loaded) {
+    bool resolved = ResolveSessionFileName(file.c_str());
+    bool loaded = resolved && LoadSessionFile(Wnd.szSessionFile);
+    if (resolved && !loaded) {
         SetText(Wnd.szSessionFile, oldFile);
         SetText(Wnd.szSessionTitle, oldTitle);
-    } else if (strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
+    } else if (loaded && strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
         CallPeer(Peers().RenameLogAndTraces);
     }
     return true;
 }
 
 } // namespace
+
+CSession::CSession() { SetHostSession(this); }
+
+CSession::~CSession()
+{
+    if (HostSession() == this)
+        SetHostSession(nullptr);
+}
 
 bool CSession::Open()
 {
@@ -101,7 +117,7 @@ bool CSession::Open()
     m_RecvBuffer.clear();
     SetStatusText(0);
     m_nSSCPInputStart = 0;
-    CallPeer(Peers().SetLastAID, std::uint8_t(0x60));
+    Wnd.nLastAid = AID_NONE;
     return true;
 }
 
@@ -125,7 +141,7 @@ void CSession::SetStatusText(unsigned id, const std::string& suffix)
         std::lock_guard<std::mutex> lock(m_StatusLock);
         m_strStatus = status;
     }
-    CallPeer(Peers().SetFrameStatusText, status);
+    SetStatusPaneText(kPaneConnection, status);
 }
 
 bool CSession::SysReq()
@@ -135,7 +151,7 @@ bool CSession::SysReq()
     if (Wnd.nKeyboardLock != 0) {
         Wnd.nKeyboardLock = 0;
         UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
-        CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
+        UpdateOIA(OIA_INPUT_INHIBIT);
     }
     return false;
 }
@@ -148,7 +164,7 @@ int CSession::StartSession(const std::string& file, bool replace)
     Session = CreateSession();
     if (Wnd.bColorSchemeLoaded)
         Wnd.bModified = 0;
-    CallPeer(Peers().SelectCodePage, Wnd.nHostCodePageID);
+    SelectCodePage(std::uint32_t(Wnd.nHostCodePageID));
     ResetTypeAheadWhenOn(Wnd.nTypeAheadSize);
     if (Session) {
         Session->Initialize();
@@ -203,7 +219,10 @@ bool DisconnectSession(bool noQuestions)
     CallPeer(Peers().ShowCursor, false);
     if (Session)
         Session->Close();
-    CallPeer(Peers().ClearPresentationSpace, false);
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        PS.Clear(false);
+    }
     CallPeer(Peers().ClearSelection);
     CallPeer(Peers().InvalidatePresentation);
     CallPeer(Peers().StopViewTimers);

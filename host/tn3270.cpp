@@ -1,10 +1,17 @@
 #include "host/tn3270.h"
 
+#include "core/helpers.h"
 #include "core/wnd_data.h"
+#include "host/code_page.h"
+#include "host/data_stream_hooks.h"
+#include "host/nvt.h"
+#include "host/presentation_space.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/socket_errors.h"
 #include "terminal/commands.h"
+#include "terminal/oia.h"
+#include "terminal/status_bar.h"
 #include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
@@ -164,7 +171,7 @@ void CTn3270::OnHostLookupComplete(std::intptr_t lParam)
         address = m_Lookup->address;
     }
     SetConnectStatus(name, address);
-    CallPeer(Peers().RefreshConnectionStatus);
+    RefreshConnectionStatus();
 }
 
 void CTn3270::ConnectFailed()
@@ -175,7 +182,7 @@ void CTn3270::ConnectFailed()
     m_bActive = 0;
     Wnd.bConnecting = 0;
     Wnd.bDisconnecting = 0;
-    CallPeer(Peers().RefreshConnectionStatus);
+    RefreshConnectionStatus();
     if (m_bCloseAfterConnect)
         UiSink().Post(UiTarget::Frame, WM_CLOSE);
 }
@@ -205,7 +212,7 @@ bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
             SessionLog("Connection attempt canceled");
             return false;
         }
-        CallPeer(Peers().PumpMessages);
+        PumpMessages();
     }
     worker.join();
     if (m_bConnectFailed)
@@ -233,7 +240,7 @@ bool CTn3270::Open()
     StopReceiveThread();
     CSession::Open();
     Reset();
-    CallPeer(Peers().PumpMessages);
+    PumpMessages();
 
     auto attempt = std::make_shared<ConnectAttempt>();
     attempt->host = Wnd.szHostName;
@@ -241,7 +248,7 @@ bool CTn3270::Open()
     attempt->bNumericHost = IsNumericHost(attempt->host);
     m_nConnectionState = CS_CONNECTING;
     SetConnectStatus("", attempt->bNumericHost ? attempt->host : "");
-    CallPeer(Peers().RefreshConnectionStatus);
+    RefreshConnectionStatus();
     m_Lookup = attempt;
     m_bLookupPending = !attempt->bNumericHost;
 
@@ -252,7 +259,7 @@ bool CTn3270::Open()
         ConnectFailed();
         return false;
     }
-    CallPeer(Peers().ResetANSI);
+    ResetANSI();
     m_bStopping = false;
     m_Wake.Clear();
     m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
@@ -263,7 +270,7 @@ bool CTn3270::Open()
     m_bActive = 1;
     Wnd.bConnecting = 0;
     SetStatusText(10901, m_szConnectStatus);
-    CallPeer(Peers().RefreshConnectionStatus);
+    RefreshConnectionStatus();
     if (Wnd.hWndAssocPrinter) {
         if (Wnd.bPrinterInstance)
             SessionLog("Sending connect message to associated printer");
@@ -323,12 +330,14 @@ void CTn3270::ServerClosed()
     m_bActive = 0;
     {
         HostUpdateLock lock(m_bStopping);
-        if (lock.Held())
-            CallPeer(Peers().ClearPresentationSpace, false);
+        if (lock.Held()) {
+            MutexLock screen(Wnd.hPaintMutex);
+            PS.Clear(false);
+        }
     }
     CallPeer(Peers().InvalidatePresentation);
-    CallPeer(Peers().UpdateOIA, OIA_CONNECTION | OIA_INPUT_INHIBIT);
-    CallPeer(Peers().RefreshConnectionStatus);
+    UpdateOIA(OIA_SESSION_OWNER | OIA_INPUT_INHIBIT);
+    RefreshConnectionStatus();
     SessionLog("ThreadProc will exit: 3");
     m_bAutoMacroPending = true;
     if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance) {
@@ -371,26 +380,25 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
         if (Wnd.nSessionType == 1)
             CallPeer(Peers().DecodeSCSData, r.data, r.length, false, true);
         else
-            CallPeer(Peers().FinishPrintRecord, false, true);
+            DataStreamHooks().FinishPrintRecord(0, true);
     } else if (Wnd.nSessionType == 2) {
-        CallPeer(Peers().Outbound_3270, r.data, r.length, false, false);
+        PS.Outbound_3270(r.data, r.length, false, false);
     } else if (Wnd.nSessionType == 3) {
-        CallPeer(Peers().Outbound_3270, r.data, r.length, !printJobRunning, false);
+        PS.Outbound_3270(r.data, r.length, !printJobRunning, false);
     } else {
         SessionLog("** ERROR ** Unexpected session type processing telnet End of Record command");
-        CallPeer(Peers().Outbound_3270, r.data, r.length, false, false);
+        PS.Outbound_3270(r.data, r.length, false, false);
     }
     Bytes rsp = m_Protocol.BuildResponse(m_nSenseCode);
     if (!rsp.empty()) {
         SessionLog(m_nSenseCode ? "Sending -RSP" : "Sending +RSP");
         SendRaw(rsp.data(), rsp.size());
     }
-    if (m_nReadState != RS_NONE)
-        CallPeer(Peers().AnswerPendingRead, Wnd.nSessionType == 2);
+    PS.AnswerPendingRead();
     if (Wnd.nSessionType == 2) {
         if (r.bTN3270E && m_nSessionState != SS_LU_LU) {
             Wnd.nKeyboardLock = 0;
-            CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
+            UpdateOIA(OIA_INPUT_INHIBIT);
         }
         CallPeer(Peers().OnHostUpdate);
     }
@@ -399,7 +407,7 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
 void CTn3270::OnNvtText(const std::uint8_t* data, std::size_t length)
 {
     UpdateFrameState(); // keys typed on this text are framed for the mode it came in
-    CallPeer(Peers().Outbound_ANSI, data, length);
+    Outbound_ANSI(data, length);
 }
 
 void CTn3270::OnEraseReset()
@@ -407,14 +415,14 @@ void CTn3270::OnEraseReset()
     UpdateFrameState();
     HostUpdateLock lock(m_bStopping);
     if (lock.Held())
-        CallPeer(Peers().EraseReset, false);
+        PS.EraseReset(0);
 }
 
 void CTn3270::OnSessionState(std::uint32_t state)
 {
     m_nSessionState = state;
     UpdateFrameState();
-    CallPeer(Peers().UpdateOIA, OIA_CONNECTION);
+    UpdateOIA(OIA_SESSION_OWNER);
 }
 
 void CTn3270::OnStartAutoMacro()
@@ -426,8 +434,9 @@ void CTn3270::OnStartAutoMacro()
 void CTn3270::OnBindImage(const BindImage& bind)
 {
     Wnd.nSessionType = bind.luType;
-    std::string app = Peers().HostToPc ? Peers().HostToPc(bind.appName.data(), bind.appName.size()) : std::string();
-    SessionLog("BIND: Application: " + app);
+    Bytes app = bind.appName;
+    EbcdicToAscii(app.data(), int(app.size()));
+    SessionLog("BIND: Application: " + std::string(app.begin(), app.end()));
     static const char* const kinds[] = {"(Unsupported)", "(SCS Printer)", "(Display)", "(DSC Printer)"};
     SessionLogf("BIND: Session type: LU Type %d %s", bind.luType, kinds[bind.luType <= 3 ? bind.luType : 0]);
     CallPeer(Peers().InvalidatePresentation);
@@ -441,9 +450,6 @@ void CTn3270::OnBindImage(const BindImage& bind)
     SessionLogf("BIND: Basic Column Size: %u", bind.basicCols);
     SessionLogf("BIND: Alternate Row Size: %u", bind.alternateRows);
     SessionLogf("BIND: Alternate Column Size: %u", bind.alternateCols);
-    HostUpdateLock lock(m_bStopping);
-    if (lock.Held())
-        CallPeer(Peers().SetPresentationSize, bind.basicRows, bind.basicCols);
 }
 
 void CTn3270::OnAlternateSize(std::uint32_t rows, std::uint32_t cols)
@@ -455,7 +461,7 @@ void CTn3270::OnAlternateSize(std::uint32_t rows, std::uint32_t cols)
 void CTn3270::OnDeviceName(const std::string& name)
 {
     SetText(Wnd.szLUName, name);
-    CallPeer(Peers().RefreshConnectionStatus);
+    RefreshConnectionStatus();
 }
 
 void CTn3270::OnDeviceTypeRejected(std::uint8_t reason)
@@ -596,7 +602,7 @@ void CTn3270::AfterDisconnect()
         m_Frame.bNvtMode = false;
     }
     Wnd.nKeyboardLock = 0;
-    CallPeer(Peers().RefreshConnectionStatus);
+    RefreshConnectionStatus();
     m_bAutoMacroPending = true;
     if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance)
         UiSink().Post(UiTarget::Frame, WM_CLOSE);

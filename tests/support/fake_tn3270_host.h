@@ -14,7 +14,7 @@ namespace fakehost {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Ebcdic(const std::string& text); // letters, digits, space and . , : - ( ) / = ! _
+Bytes Ebcdic(const std::string& text); // letters, digits, space and . , : - ( ) / = ! _ > <
 Bytes Raw(std::initializer_list<int> bytes);
 std::string HexOf(const Bytes& bytes);
 
