@@ -1,6 +1,8 @@
 #include "host/session.h"
 
+#include "core/audit_log.h"
 #include "core/message_box.h"
+#include "core/session_file_host.h"
 #include "core/session_file.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
@@ -13,6 +15,7 @@
 #include "terminal/oia.h"
 #include "terminal/status_bar.h"
 #include "terminal/type_ahead.h"
+#include "terminal/window_placement.h"
 #include "terminal/messages.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
@@ -69,6 +72,23 @@ CSession* CreateSession()
     }
 }
 
+// The main window's placement into the current session file, [General] Placement.
+void StorePlacement()
+{
+    WindowPlacement wp;
+    if (Wnd.szSessionFile[0] && SessionFileHost().CurrentPlacement(wp, false))
+        WritePlacement(wp, Wnd.szSessionFile);
+}
+
+// The diagnostic log takes the name of the session file now loaded.
+void RenameLog()
+{
+    CloseAuditFile();
+    SetAuditFileName();
+    if (Wnd.bTrace)
+        OpenAuditFile(szAuditFileName);
+}
+
 // Steps of a replacing start before the new file is loaded; false when the user stopped it.
 bool ReplaceRunningSession(const std::string& file)
 {
@@ -78,7 +98,7 @@ bool ReplaceRunningSession(const std::string& file)
         SessionLog("Calling Session->UnInitialize() from CSession::StartSession");
         DestroySession();
     }
-    CallPeer(Peers().StorePlacementInSessionFile);
+    StorePlacement();
     if (!PromptSaveIfModified())
         return false;
     std::string oldFile = Wnd.szSessionFile;
@@ -89,7 +109,8 @@ bool ReplaceRunningSession(const std::string& file)
         SetText(Wnd.szSessionFile, oldFile);
         SetText(Wnd.szSessionTitle, oldTitle);
     } else if (loaded && strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
-        CallPeer(Peers().RenameLogAndTraces);
+        RenameLog();
+        CallPeer(Peers().ReopenTraces);
     }
     return true;
 }
@@ -160,10 +181,12 @@ int CSession::StartSession(const std::string& file, bool replace)
 {
     if (replace && !ReplaceRunningSession(file))
         return 0;
+    SessionFileHost().UpdateWindowTitle();
     CallPeer(Peers().ApplyConfigurationToWindow);
     Session = CreateSession();
     if (Wnd.bColorSchemeLoaded)
         Wnd.bModified = 0;
+    SessionFileHost().UpdateWindowTitle();
     SelectCodePage(std::uint32_t(Wnd.nHostCodePageID));
     ResetTypeAheadWhenOn(Wnd.nTypeAheadSize);
     if (Session) {

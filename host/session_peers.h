@@ -25,11 +25,12 @@ struct HostPeers {
     std::function<void()> ClearHotSpotsAndCrosshairs;
 
     // user-interface thread
+    // hot-spot shades, tool bar and status bar, fonts, and the view shown and repainted
     std::function<void()> ApplyConfigurationToWindow;
     std::function<void()> OpenTn3270Settings;
     std::function<void()> StartAssociatedPrinter;
-    std::function<void()> StorePlacementInSessionFile;
-    std::function<void()> RenameLogAndTraces;
+    // the session traces closed and reopened under the new session's name, menu item 4303
+    std::function<void()> ReopenTraces;
     std::function<void(unsigned msg)> NotifyAssociatedPrinter; // sends WMU_ASSOCPRINTER* to it
     std::function<std::string()> CreateNewSession; // the new-session wizard; the saved file or ""
 

@@ -42,12 +42,14 @@ public:
     }
     void StartTimer(UiTarget, unsigned, unsigned) override {}
     void StopTimer(UiTarget, unsigned) override {}
-    int MessageBox(const std::string& text, const std::string&, unsigned, bool) override
+    int MessageBox(const std::string& text, const std::string&, unsigned, bool wait) override
     {
         std::lock_guard<std::mutex> l(lock);
         boxes.push_back(text);
+        waitedOffUiThread |= wait && std::this_thread::get_id() != uiThread;
         return answer;
     }
+    bool waitedOffUiThread = false; // a worker thread waited for a box
     int answer = IDOK;
     void Beep() override {}
     bool IsUiThread() const override { return std::this_thread::get_id() == uiThread; }

@@ -4,6 +4,8 @@
 #include "platform/string_table.h"
 #include "terminal/status_bar.h"
 
+#include <filesystem>
+
 using namespace fakehost;
 
 namespace {
@@ -87,6 +89,7 @@ TEST_F(Lifecycle, ReplacingDisconnectsDestroysAndLoadsTheNewFile)
     EXPECT_EQ(std::string(Wnd.szHostName), "127.0.0.1");
     EXPECT_EQ(Wnd.PcToHost[std::uint8_t('[')], 0x4A) << "the code page of b.dcnf (CCSID 500)";
     EXPECT_TRUE(Logged("Calling Session->UnInitialize() from CSession::StartSession"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "orvane" / "b.dbg")) << "the log follows the session file";
     host.Release();
 }
 

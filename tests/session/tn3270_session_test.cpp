@@ -241,6 +241,7 @@ TEST_F(SessionTest, WontBinaryClosesFromTheReceiveThread)
     ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
     EXPECT_TRUE(WaitUntil([&] { return Logged("Exiting ThreadProc"); }));
     EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10920)});
+    EXPECT_FALSE(sink.waitedOffUiThread) << "the receive thread never waits for the user";
     EXPECT_TRUE(Logged("Didn't wait on ThreadProc"));
 }
 
@@ -260,6 +261,7 @@ TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
     ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
     EXPECT_TRUE(WaitUntil([&] { return sink.Boxes().size() == 1; }));
     EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10612)});
+    EXPECT_FALSE(sink.waitedOffUiThread) << "the receive thread never waits for the user";
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
 }
