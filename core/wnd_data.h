@@ -45,7 +45,7 @@ struct LogFont {
 // The type-ahead ring: four slots per queued key or character, then the control words.
 inline constexpr int kTypeAheadSlots = 1000;
 struct TypeAheadBuffer {
-    std::uint16_t slots[kTypeAheadSlots] = {};
+    std::uint16_t wSlots[kTypeAheadSlots] = {};
     std::uint16_t nStart = 0; // always 0
     std::uint16_t nLimit = 0; // min(BufferSize, 1000)
     std::uint16_t nHead = 0;  // next write
