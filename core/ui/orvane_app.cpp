@@ -2,10 +2,12 @@
 
 #include "core/audit_log.h"
 #include "core/command_line.h"
+#include "core/core_peers.h"
 #include "core/message_box.h"
 #include "core/policy.h"
 #include "core/product_name.h"
 #include "core/registry.h"
+#include "core/session_file.h"
 #include "core/system_version.h"
 #include "core/trace_switch.h"
 #include "core/ui/first_run_dialog.h"
@@ -18,6 +20,8 @@
 #include "platform/paths.h"
 #include "platform/resource_file.h"
 #include "platform/string_table.h"
+#include "host/presentation_space.h"
+#include "host/session.h"
 #include "terminal/status_bar.h"
 
 #include <QDir>
@@ -127,6 +131,12 @@ void COrvaneApp::StartTestQuitTimer()
     timer->start(ms);
 }
 
+bool COrvaneApp::InitApplication()
+{
+    PS.Clear(false);
+    return true;
+}
+
 bool COrvaneApp::InitInstance()
 {
     StartTestQuitTimer();
@@ -191,7 +201,7 @@ bool COrvaneApp::NewSessionAtStart()
     if (!StartupCreateNewSession(path))
         return false;
     SetText(Wnd.szSessionFile, path);
-    if (!StartupLoadSessionFile()) {
+    if (!LoadSessionFile(Wnd.szSessionFile)) {
         Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
         return false;
     }
@@ -208,7 +218,7 @@ void COrvaneApp::OfferSessionAtStart()
     }
     Wnd.bSessionLoaded = 0;
     if (StartupOpenSessionDialog()) {
-        if (!StartupLoadSessionFile()) {
+        if (!LoadSessionFile(Wnd.szSessionFile)) {
             Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
             return;
         }
@@ -225,10 +235,10 @@ bool COrvaneApp::InitSessionAtStartup()
     Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
     QFontDatabase::addApplicationFont(QString::fromStdString(ProgramDir() + kOiaFontFile));
     CheckAutomationSwitch();
-    StartupCreateUserDirectories();
+    CreateUserDirectories();
     std::string file;
-    if (GetCommandLineFile(file, 1) && StartupResolveSessionFileName(file)) {
-        if (StartupLoadSessionFile())
+    if (GetCommandLineFile(file, 1) && ResolveSessionFileName(file.c_str())) {
+        if (LoadSessionFile(Wnd.szSessionFile))
             SessionFileLoaded();
         else
             Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
@@ -239,10 +249,11 @@ bool COrvaneApp::InitSessionAtStartup()
     CheckRegistryTraceSwitch();
     if (Wnd.nConnection == 0)
         StartupBindSnaClient();
+    InitApplication();
     if (Wnd.bStartedByOle)
-        StartupStartSession("", true);
+        CSession::StartSession("", true);
     else if (Wnd.bSessionLoaded)
-        StartupStartSession(FirstCommandLineFile(), false);
+        CSession::StartSession(FirstCommandLineFile(), false);
     CStatusBarTools::StatusBar_Connection();
     m_frame->setAcceptDrops(true);
     if (auto* steps = dynamic_cast<IStartupFrame*>(m_frame))
@@ -268,6 +279,13 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Wnd.bTrace)
         WriteAuditLog("Entering COrvaneApp::ExitInstance()...");
     setOverrideCursor(Qt::WaitCursor);
+    if (Session) {
+        if (Wnd.bTrace)
+            WriteAuditLog("Calling Session->UnInitialize() from WinMain");
+        Session->UnInitialize();
+        delete Session;
+        Session = nullptr;
+    }
     CloseTraceFiles();
     CloseMutexHandle(Wnd.hPaintMutex);
     CloseMutexHandle(Wnd.hHostUpdateMutex);
@@ -288,6 +306,8 @@ int COrvaneApp::ExitInstance(int loopResult)
 
 int COrvaneApp::Run()
 {
+    InstallCoreHostPeers();
+    InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;
     if (started && !m_bQuitRequested)

@@ -22,6 +22,9 @@ public:
     // non-zero when the start-up failed.
     int Run();
 
+    // Clears the presentation space; called before InitInstance and again by the second
+    // phase once the session file is loaded.
+    bool InitApplication();
     bool InitInstance();
     bool InitSessionAtStartup();
     int ExitInstance(int loopResult);
