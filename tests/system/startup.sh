@@ -64,4 +64,17 @@ rm "$log"
 run "$bin"
 [ $rc -eq 0 ] || fail "second start exited with $rc"
 [ ! -e "$log" ] || fail "the second start was traced too"
+# A session file named by its Linux path, the printer switch after it: the file is loaded
+# and the traced log takes its name.
+sessions="$tmp/My Sessions"
+mkdir -p "$sessions"
+printf '[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nConnection=TN3270\r\nAutoConnect=False\r\n' \
+    >"$sessions/Host A-printer.pcnf"
+printf '[SOFTWARE\\Quillmark Systems\\Orvane TN + SNA Client\\Parameters]\r\nTrace=on\r\n' >"$store"
+run "$bin" "$sessions/Host A-printer.pcnf" -printer
+[ $rc -eq 0 ] || fail "start with a session file exited with $rc: $out"
+named=$XDG_STATE_HOME/orvane/"Host A-printer.dbg"
+[ -f "$named" ] || fail "the log is not named after the session file: $(ls "$XDG_STATE_HOME/orvane")"
+grep -Eq "^${line}This session is an associated printer"$'\r'"$" "$named" || fail "no printer line in the log"
+[ ! -e "$log" ] || fail "orvane.dbg written although a session file was loaded"
 echo "startup: ok"
