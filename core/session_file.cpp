@@ -288,9 +288,11 @@ bool IsSessionFileOfThisProgram(const std::string& path)
 // Moves "x.cnf" to "x.dcnf" without ever replacing an existing file.
 bool MoveNoReplace(const std::string& from, const std::string& to)
 {
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) // the file system cannot refuse: link, then unlink
         return false;
-    return ::unlink(from.c_str()) == 0;
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
 void ConvertOldFile(char (&path)[260])
