@@ -7,6 +7,7 @@
 #include "terminal/messages.h"
 #include "terminal/oia.h"
 
+#include <algorithm>
 #include <mutex>
 #include <strings.h>
 
@@ -64,6 +65,25 @@ int PrintJobStateForStatus(const std::string& text, int jobState)
     if (jobState == 2 || jobState == 4 || jobState == 5 || ContainsNoCase(text, ResText(IDS_PRINTER_STATUS_BUSY)))
         return jobState;
     return 1;
+}
+
+std::string FitStatusText(std::string text, int paneWidth, const std::function<int(const std::string&)>& width)
+{
+    static const std::string kEllipsis = "...";
+    while (text.size() > 3 && width(text) > paneWidth - 4) {
+        const bool ellipsis = text.size() >= 3 && text.compare(text.size() - 3, 3, kEllipsis) == 0;
+        text.resize(text.size() - (ellipsis ? std::min<std::size_t>(4, text.size()) : 1));
+        text += kEllipsis;
+    }
+    return text;
+}
+
+std::string PromptOfCommandString(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string ToolTipOfCommandString(const std::string& text)
+{
+    const auto nl = text.find('\n');
+    return nl == std::string::npos ? std::string() : text.substr(nl + 1);
 }
 
 void CStatusBarTools::StatusBar_Connection()

@@ -2,6 +2,7 @@
 // pane 2 the macro state. Any thread writes a pane here; the frame shows it on the UI thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 enum StatusPane : int { kPaneConnection = 0, kPaneDevice = 1, kPaneMacro = 2, kPaneCount = 3 };
@@ -22,6 +23,16 @@ unsigned MacroPaneStringId(bool recording, bool playing);
 
 // The print-job state after a printer session's status text changed.
 int PrintJobStateForStatus(const std::string& text, int jobState);
+
+// Shortens a text to fit pane 0: while it is longer than three characters and wider than
+// `paneWidth` - 4, it loses its last character (its last four once it ends in "...") and
+// gets "..." appended. `width` measures a text in the status bar's font.
+std::string FitStatusText(std::string text, int paneWidth, const std::function<int(const std::string&)>& width);
+
+// The text before the first line feed of a command's prompt string (its status-bar prompt),
+// and the text after it (its tool tip).
+std::string PromptOfCommandString(const std::string& text);
+std::string ToolTipOfCommandString(const std::string& text);
 
 class CStatusBarTools {
 public:

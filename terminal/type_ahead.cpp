@@ -1,5 +1,6 @@
 #include "terminal/type_ahead.h"
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 
 #include <algorithm>
@@ -25,9 +26,12 @@ int AddTypeAhead(const TypeAheadItem& item)
 {
     TypeAheadBuffer& r = Wnd.TypeAhead;
     // A limit below one item's slots holds nothing.
-    if ((r.nHead == r.nTail && r.bFull) || r.nLimit < kTypeAheadItemSlots)
+    if ((r.nHead == r.nTail && r.bFull) || r.nLimit < kTypeAheadItemSlots) {
+        if (Wnd.bTrace)
+            WriteAuditLog("**WARNING**: Keyboard type ahead buffer is full");
         return 1;
-    std::uint16_t* s = r.slots + r.nHead;
+    }
+    std::uint16_t* s = r.wSlots + r.nHead;
     s[0] = static_cast<std::uint16_t>(item.nCode | (item.nModifier << 8));
     s[1] = item.nRepeat;
     s[2] = item.nFlags;
@@ -45,7 +49,7 @@ int TakeTypeAhead(TypeAheadItem& item, int& remaining)
     if (r.nHead == r.nTail && !r.bFull)
         return 0;
     --r.nCount;
-    const std::uint16_t* s = r.slots + r.nTail;
+    const std::uint16_t* s = r.wSlots + r.nTail;
     item.nCode = static_cast<std::uint8_t>(s[0] & 0xFF);
     item.nModifier = static_cast<std::uint8_t>(s[0] >> 8);
     item.nRepeat = s[1];
