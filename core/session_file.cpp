@@ -5,6 +5,7 @@
 #include "core/product_name.h"
 #include "core/version_info.h"
 #include "core/file_names.h"
+#include "core/helpers.h"
 #include "core/session_file_host.h"
 #include "core/session_settings.h"
 #include "platform/file_io.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,7 +139,7 @@ std::string FullPath(const std::string& name)
     if (name.empty() || name[0] == '/')
         return name;
     char cwd[4096];
-    return ::getcwd(cwd, sizeof cwd) ? InFolder(cwd, name) : name;
+    return ::getcwd(cwd, sizeof cwd) ? JoinPath(cwd, name) : name;
 }
 
 // Rules that follow the plain decoding of a few keys.
@@ -419,7 +421,7 @@ void ReportFolderFailure(const std::string& path, unsigned id, const char* logTe
     }
 }
 
-std::string SubFolder(unsigned id) { return InFolder(Wnd.strUserDir, LoadResString(id).value_or("")); }
+std::string SubFolder(unsigned id) { return JoinPath(Wnd.strUserDir, LoadResString(id).value_or("")); }
 
 bool CreateKeyMapFolder()
 {
@@ -430,9 +432,9 @@ bool CreateKeyMapFolder()
         ReportFolderFailure(keyMaps, IDS_KEYMAP_DIR_FAILED, "Could not create the '%s' keyboard map directory.");
         return false;
     }
-    std::string source = InFolder(Wnd.strProgramDir, LoadResString(IDS_KEYMAP_SUBDIR).value_or(""));
+    std::string source = JoinPath(Wnd.strProgramDir, LoadResString(IDS_KEYMAP_SUBDIR).value_or(""));
     for (const char* layout : {"101-key keyboard.ini", "122-key keyboard.ini"})
-        CopyFileContents(InFolder(source, layout), InFolder(keyMaps, layout));
+        CopyFileContents(JoinPath(source, layout), JoinPath(keyMaps, layout));
     return true;
 }
 
@@ -447,7 +449,7 @@ bool CreateMacroFolder()
 
 } // namespace
 
-std::string SessionOverridePath() { return InFolder(Wnd.strOverrideDir, "CNF override.ini"); }
+std::string SessionOverridePath() { return JoinPath(Wnd.strOverrideDir, "CNF override.ini"); }
 
 void ResizeDevMode(unsigned char*& block, std::int32_t& size, std::int32_t newSize)
 {
@@ -556,7 +558,7 @@ bool ResolveSessionFileName(const char* text)
     name = NativePath(name);
     if (FileExtension(name).empty())
         name += ".dcnf";
-    std::string full = FolderPart(name).empty() ? InFolder(Wnd.strUserDir, name) : name;
+    std::string full = FolderPart(name).empty() ? JoinPath(Wnd.strUserDir, name) : name;
     full = FindFileIgnoringExtensionCase(full);
     if (full.size() > kSessionPathMax) {
         MsgBoxFormat(MB_ICONSTOP, IDS_PATH_TOO_LONG, full);
@@ -578,7 +580,8 @@ void ReportFileOpenError(const std::string& path)
 
 bool EnsureDirectory(const std::string& path)
 {
-    return ::mkdir(path.c_str(), 0755) == 0;
+    std::error_code ec;
+    return !path.empty() && std::filesystem::create_directories(path, ec);
 }
 
 bool CreateUserDirectories()

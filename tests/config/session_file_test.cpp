@@ -525,7 +525,8 @@ TEST_F(SessionFileTest, CreatesTheUserFoldersAndCopiesTheKeyboardLayouts)
     EXPECT_TRUE(CreateUserDirectories()); // all there already
     EXPECT_FALSE(EnsureDirectory(dir.File("user")));
 
-    Wnd.strUserDir = dir.File("no/such/parent") + "/";
+    dir.Write("blocker", "a file, so no folder can be made below it");
+    Wnd.strUserDir = dir.File("blocker/user") + "/";
     EXPECT_FALSE(CreateUserDirectories());
     EXPECT_EQ(sink.texts.size(), 2u); // keyboard maps and macros
 }
