@@ -9,6 +9,7 @@
 #include "core/session_file_host.h"
 #include "core/session_settings.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/private_profile.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -580,8 +580,7 @@ void ReportFileOpenError(const std::string& path)
 
 bool EnsureDirectory(const std::string& path)
 {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::create_directories(path, ec);
+    return !DirectoryExists(path) && CreateFolderPath(path);
 }
 
 bool CreateUserDirectories()
