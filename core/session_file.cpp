@@ -2,6 +2,7 @@
 
 #include "core/audit_log.h"
 #include "core/message_box.h"
+#include "core/policy.h"
 #include "core/product_name.h"
 #include "core/version_info.h"
 #include "core/file_names.h"
@@ -39,6 +40,7 @@ constexpr std::int16_t kDisplaySession = 2;
 constexpr std::int32_t kSnaConnection = 0;
 constexpr std::int32_t kTn3270Connection = 1;
 constexpr std::int32_t kDefaultDevModeSize = 148;
+constexpr int kNoSaveSettings = 1;
 constexpr std::int32_t kMaxDevModeSize = 65535;
 
 bool Is(const SessionSetting& s, const char* section, const char* key)
@@ -249,7 +251,7 @@ void StorePlacement(PrivateProfileBatch& out, bool fit)
     WindowPlacement p;
     if (!SessionFileHost().CurrentPlacement(p, fit))
         return;
-    if (fit || !SessionFileHost().SaveSettingsRestricted()) {
+    if (fit || !IsExplorerRestricted(kNoSaveSettings)) {
         auto bytes = EncodePlacement(p);
         out.WriteStruct("General", "Placement", bytes.data(), bytes.size());
     }

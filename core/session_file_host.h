@@ -20,8 +20,6 @@ public:
     // The main window's placement; with `fit`, sized to show the whole screen. False when
     // there is no window.
     virtual bool CurrentPlacement(WindowPlacement&, bool /*fit*/) { return false; }
-    // The Explorer policy that forbids storing window placements.
-    virtual bool SaveSettingsRestricted() { return false; }
     virtual void RestartCursorBlink() {}
     virtual void FitFontToWindow() {}
     // A printer name equal to the default name selects the system's default printer.

@@ -1,6 +1,7 @@
 #include "core/session_file.h"
 
 #include "core/file_names.h"
+#include "core/registry.h"
 #include "core/session_file_host.h"
 #include "core/session_settings.h"
 #include "platform/private_profile.h"
@@ -547,6 +548,21 @@ TEST_F(SessionFileTest, NewFileHoldsOnlyTheKeysWrittenNow)
     auto p = ReadPlacement(path);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->right, p->left + 999);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, NoSaveSettingsPolicyKeepsThePlacementOutUnlessFitted)
+{
+    ASSERT_EQ(WriteRegistryDword(RegRoot::User, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+                                 "NoSaveSettings", 1), 0);
+    ApplySessionSettingDefaults(Wnd);
+    ASSERT_TRUE(WriteSessionFile(dir.File("p.dcnf"), false));
+    EXPECT_FALSE(ReadPlacement(dir.File("p.dcnf")).has_value());
+    ASSERT_TRUE(WriteSessionFile(dir.File("p.dcnf"), true));
+    EXPECT_TRUE(ReadPlacement(dir.File("p.dcnf")).has_value());
 }
 
 } // namespace
