@@ -15,6 +15,7 @@
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
 #include "terminal/color_scheme_file.h"
+#include "terminal/key_translation.h"
 
 #include <algorithm>
 #include <array>
@@ -396,8 +397,8 @@ void ApplyLoadedSettings(const CIniFile& ini)
     ApplyPrinterSelection();
     ApplyColors();
     ApplyHotSpots();
-    host.LookUpKeyboardMapFolder();
-    host.LoadKeyboardMap();
+    GetKeyboardMapDir();
+    LoadKeyboardMap(false);
     if (Wnd.bAutoWindowSize)
         host.FitFrameToScreen();
     Wnd.bModified = !Wnd.bColorSchemeLoaded;

@@ -27,8 +27,6 @@ public:
     virtual void SelectDefaultPrintScreenPrinter() {}
     // Loads the named hot-spot set; false when it cannot be loaded.
     virtual bool LoadHotSpotSet(const std::string&) { return true; }
-    virtual void LookUpKeyboardMapFolder() {}
-    virtual void LoadKeyboardMap() {}
     virtual void FitFrameToScreen() {}
     // Marks the screen bitmap stale, erases and repaints the view.
     virtual void RefreshView() {}

@@ -566,3 +566,15 @@ TEST_F(SessionFileTest, NoSaveSettingsPolicyKeepsThePlacementOutUnlessFitted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, KeyboardMapFolderComesFromTheCurrentSessionFile)
+{
+    std::string path = SessionFile("[Keyboard]\r\nKeyboardMapFilePath=.\\maps\r\n");
+    SetSessionFileName(path);
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(std::string(Wnd.szKeyMapDir), Wnd.strUserDir + "maps/");
+}
+
+} // namespace
