@@ -3,33 +3,18 @@
 #include "core/session_settings.h"
 #include "core/wnd_data.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-// A temporary folder for the benchmark's file, removed at exit.
-struct BenchFolder {
-    std::filesystem::path dir;
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
-    }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 std::string BenchFile()
 {
-    static const BenchFolder folder;
-    return (folder.dir / "bench.dcnf").string();
+    static const TempDir folder;
+    return folder.File("bench.dcnf");
 }
 
 void BM_WriteSessionFile(benchmark::State& state)
