@@ -23,6 +23,7 @@ protected:
 TEST_F(SessionDialogsTest, OpenVariantsTakeTheirTitlesFiltersAndFolders)
 {
     SetText(Wnd.szInitialDir, "/work/transfer");
+    SetLastFolder("/elsewhere/"); // "/ud" wins over the remembered folder
     Wnd.bUserDirGiven = 1;
     struct Case { unsigned command; const char* title; std::string firstPatterns; bool mustExist; std::string folder; bool box; };
     const Case cases[] = {

@@ -3,6 +3,8 @@
 #include "core/file_names.h"
 #include "core/registry.h"
 #include "core/session_file_host.h"
+#include "core/session_file_peers.h"
+#include "host/session_peers.h"
 #include "core/session_settings.h"
 #include "platform/private_profile.h"
 #include "terminal/color_scheme_file.h"
@@ -575,6 +577,25 @@ TEST_F(SessionFileTest, KeyboardMapFolderComesFromTheCurrentSessionFile)
     SetSessionFileName(path);
     ASSERT_TRUE(Load(path));
     EXPECT_EQ(std::string(Wnd.szKeyMapDir), Wnd.strUserDir + "maps/");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, SessionPeersResolveTheNameAndLoad)
+{
+    SessionFile("[Connection]\r\nHostName=payroll.host\r\n", "Payroll.DCNF");
+    InstallSessionFilePeers();
+    ASSERT_TRUE(Peers().LoadSessionFile);
+    EXPECT_TRUE(Peers().LoadSessionFile("Payroll"));
+    EXPECT_STREQ(Wnd.szHostName, "payroll.host");
+    EXPECT_STREQ(Wnd.szSessionTitle, "Payroll.DCNF");
+    EXPECT_FALSE(Peers().LoadSessionFile("Missing"));
+    Wnd.bModified = 0;
+    EXPECT_TRUE(Peers().PromptSaveIfModified());
+    Peers().LoadSessionFile = nullptr;
+    Peers().PromptSaveIfModified = nullptr;
 }
 
 } // namespace
