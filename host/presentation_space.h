@@ -37,9 +37,6 @@ struct CellAttr {
     bool operator==(const CellAttr&) const = default;
 };
 
-// Words of a colour scheme (terminal/color_scheme.h) that the colour resolution reads.
-inline constexpr int kSchemeBackground = kBackground;
-inline constexpr int kSchemeSingleBackground = kSingleBackground;
 
 class CPresentationSpace {
 public:
