@@ -5,7 +5,9 @@
 // here: the UI layer keeps them and the record holds only opaque handles and flags.
 #pragma once
 
+#include "automation/file_transfer_block.h"
 #include "platform/mutex.h"
+#include "terminal/color_scheme.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +40,18 @@ struct LogFont {
     std::uint8_t lfQuality = 0;
     std::uint8_t lfPitchAndFamily = 0;
     char lfFaceName[32] = {};
+};
+
+// The type-ahead ring: four slots per queued key or character, then the control words.
+inline constexpr int kTypeAheadSlots = 1000;
+struct TypeAheadBuffer {
+    std::uint16_t wSlots[kTypeAheadSlots] = {};
+    std::uint16_t nStart = 0; // always 0
+    std::uint16_t nLimit = 0; // min(BufferSize, 1000)
+    std::uint16_t nHead = 0;  // next write
+    std::uint16_t nTail = 0;  // next read
+    std::uint16_t bFull = 0;
+    std::uint16_t nCount = 0; // queued items
 };
 
 class CWndData {
@@ -133,9 +147,10 @@ public:
     std::int32_t nKeyboardDelay = 0;
     std::int32_t nUnlockDelay = 0;
     std::int32_t bIgnoreNextReturn = 0;
-    std::int32_t nKeyboardType = 0; // 0 "122", 1 "101"
+    std::int32_t nKeyboardType = 0; // 0 "84", 1 "101", 2 "102", 3 "122"
     FixedText<261> szKeyMapDir = {};
     FixedText<261> szCurrentKeyMap = {};
+    TypeAheadBuffer TypeAhead;
 
     // macros
     std::uint8_t bMacroRecording = 0;
@@ -220,6 +235,8 @@ public:
     std::int32_t bShowCrosshairs = 0;
 
     // file transfer
+    FileTransferBlock FileTransfer;
+    std::int32_t bCloseOnCompletion = 0;
     FixedText<261> szInitialDir = {};
 
     // view and run state
@@ -245,6 +262,9 @@ public:
     std::int32_t bConnecting = 0;
     std::int32_t bDisconnecting = 0;
     std::int32_t bConnectCancelled = 0;
+
+    // colours in use
+    ::ColorScheme ColorScheme;
 
     // help and folders
     FixedText<264> szHelpFile = {};

@@ -28,7 +28,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-static bool WriteAll(int fd, const std::string& bytes)
+bool WriteAllBytes(int fd, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -51,7 +51,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsi
     int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(tmp.c_str(), path.c_str()) == 0;

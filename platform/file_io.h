@@ -11,3 +11,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // The old file stays intact on any failure; its permission bits carry over to the new one.
 // `mode` is used when the file is new.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned mode = 0644);
+
+// Writes all of `bytes` to the descriptor at its position; false on an error.
+bool WriteAllBytes(int fd, const std::string& bytes);

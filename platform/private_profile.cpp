@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,10 +122,9 @@ std::string Unquote(std::string v)
     return v;
 }
 
-bool SetValue(const std::string& section, const std::string& key, const std::string& value,
-              const std::string& file)
+void SetInProfile(Profile& p, const std::string& section, const std::string& key,
+                  const std::string& value)
 {
-    Profile p = Load(file);
     Line line = Profile::Classify(key + "=" + value);
     size_t header = p.FindSection(section);
     if (header == std::string::npos) {
@@ -140,6 +140,13 @@ bool SetValue(const std::string& section, const std::string& key, const std::str
                 insert = i + 1;
         p.lines.insert(p.lines.begin() + static_cast<long>(insert), std::move(line));
     }
+}
+
+bool SetValue(const std::string& section, const std::string& key, const std::string& value,
+              const std::string& file)
+{
+    Profile p = Load(file);
+    SetInProfile(p, section, key, value);
     return ReplaceFileContents(file, p.Serialize());
 }
 
@@ -302,4 +309,41 @@ bool DeletePrivateProfileSection(const std::string& section, const std::string& 
     p.lines.erase(p.lines.begin() + static_cast<long>(header),
                   p.lines.begin() + static_cast<long>(p.SectionEnd(header)));
     return ReplaceFileContents(file, p.Serialize());
+}
+
+struct PrivateProfileBatch::Impl {
+    std::string file;
+    Profile profile;
+    bool readable = true;
+};
+
+PrivateProfileBatch::PrivateProfileBatch(const std::string& file, bool fresh) : m(std::make_unique<Impl>())
+{
+    m->file = file;
+    if (fresh)
+        return;
+    auto bytes = ReadWholeFile(file);
+    if (bytes)
+        m->profile = Profile::Parse(*bytes);
+    else
+        m->readable = ::access(file.c_str(), F_OK) != 0; // missing is fine, unreadable is not
+}
+
+PrivateProfileBatch::~PrivateProfileBatch() = default;
+
+void PrivateProfileBatch::WriteString(const std::string& section, const std::string& key,
+                                      const std::string& value)
+{
+    SetInProfile(m->profile, section, key, value);
+}
+
+void PrivateProfileBatch::WriteStruct(const std::string& section, const std::string& key,
+                                      const void* data, std::size_t size)
+{
+    SetInProfile(m->profile, section, key, EncodeProfileStruct(data, size));
+}
+
+bool PrivateProfileBatch::Commit()
+{
+    return m->readable && ReplaceFileContents(m->file, m->profile.Serialize());
 }

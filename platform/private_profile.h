@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,3 +53,24 @@ bool DeletePrivateProfileSection(const std::string& section, const std::string& 
 // The struct encoding on its own, shared with callers that keep blobs elsewhere.
 std::string EncodeProfileStruct(const void* data, std::size_t size);
 bool DecodeProfileStruct(const std::string& text, void* data, std::size_t size);
+
+// Many writes to one file, applied with the rules of WritePrivateProfileString and written
+// in one crash-safe rewrite. Commit fails, leaving the file as it was, when the file exists
+// but cannot be read or cannot be replaced.
+class PrivateProfileBatch {
+public:
+    // With `fresh` the old content is not kept: the file will hold only what is written now.
+    explicit PrivateProfileBatch(const std::string& file, bool fresh = false);
+    ~PrivateProfileBatch();
+    PrivateProfileBatch(const PrivateProfileBatch&) = delete;
+    PrivateProfileBatch& operator=(const PrivateProfileBatch&) = delete;
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteStruct(const std::string& section, const std::string& key, const void* data,
+                     std::size_t size);
+    bool Commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};

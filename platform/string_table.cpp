@@ -1,5 +1,7 @@
 #include "platform/string_table.h"
 
+#include "platform/text_lines.h"
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -28,13 +30,7 @@ std::string Unescape(const std::string& s)
 bool LoadStringTable(const std::string& text)
 {
     std::map<unsigned, std::string> table;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string& line : SplitLines(text)) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t tab = line.find('\t');
@@ -42,7 +38,8 @@ bool LoadStringTable(const std::string& text)
         unsigned long id = std::strtoul(line.c_str(), &end, 10);
         if (tab == std::string::npos || end != line.c_str() + tab || tab == 0)
             return false;
-        table[static_cast<unsigned>(id)] = Unescape(line.substr(tab + 1));
+        if (!table.emplace(static_cast<unsigned>(id), Unescape(line.substr(tab + 1))).second)
+            return false; // one id, one text
     }
     std::lock_guard<std::mutex> guard(g_lock);
     g_strings = std::move(table);

@@ -6,7 +6,8 @@
 #include <string>
 
 // Replaces the table with the one in `text`: lines "<id><TAB><text>", '#' starts a comment
-// line, and "\n", "\t" and "\\" in a text are escapes. False when a line is malformed.
+// line, and "\n", "\t" and "\\" in a text are escapes. False when a line is malformed
+// or an id appears twice.
 bool LoadStringTable(const std::string& text);
 
 // The text of `id`, cut to `maxChars` - 1 characters as a Windows buffer would cut it;

@@ -1,0 +1,3 @@
+#include "terminal/keyboard_state.h"
+
+KeyboardState KeyState;

@@ -1,0 +1,543 @@
+#include "terminal/ui/main_frame.h"
+
+#include "core/audit_log.h"
+#include "core/wnd_data.h"
+#include "platform/string_table.h"
+#include "terminal/host_state.h"
+#include "terminal/menu_resource.h"
+#include "terminal/messages.h"
+#include "terminal/status_bar.h"
+#include "terminal/ui/private_message.h"
+#include "terminal/ui/screen_fonts.h"
+#include "terminal/ui/terminal_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+namespace {
+
+QString ResQString(unsigned id) { return QString::fromLatin1(LoadResString(id).value_or("").c_str()); }
+
+std::string ResourceText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+QStyle::StandardPixmap IconOf(const std::string& name)
+{
+    static const std::map<std::string, QStyle::StandardPixmap> icons = {
+        {"connect", QStyle::SP_DriveNetIcon},       {"open", QStyle::SP_DialogOpenButton},
+        {"save", QStyle::SP_DialogSaveButton},      {"cut", QStyle::SP_DialogDiscardButton},
+        {"copy", QStyle::SP_FileDialogContentsView}, {"paste", QStyle::SP_FileDialogDetailedView},
+        {"print", QStyle::SP_ComputerIcon},         {"play", QStyle::SP_MediaPlay},
+        {"record", QStyle::SP_DialogYesButton},     {"about", QStyle::SP_MessageBoxInformation},
+        {"cancel", QStyle::SP_DialogCancelButton},  {"formfeed", QStyle::SP_ArrowDown},
+    };
+    auto it = icons.find(name);
+    return it == icons.end() ? QStyle::SP_FileIcon : it->second;
+}
+
+ToolBarDock DockOf(Qt::ToolBarArea area, bool floating)
+{
+    if (floating)
+        return ToolBarDock::Floating;
+    switch (area) {
+    case Qt::TopToolBarArea:
+        return ToolBarDock::Top;
+    case Qt::BottomToolBarArea:
+        return ToolBarDock::Bottom;
+    case Qt::LeftToolBarArea:
+        return ToolBarDock::Left;
+    case Qt::RightToolBarArea:
+        return ToolBarDock::Right;
+    default:
+        return ToolBarDock::None;
+    }
+}
+
+} // namespace
+
+// The close sequence's steps on this frame. Session steps see no session until one exists.
+class CMainFrame::CloseActions : public ICloseActions {
+public:
+    explicit CloseActions(CMainFrame& frame) : m_frame(frame) {}
+    bool HostLookupPending() override { return ReadHostSnapshot().lookupPending; }
+    void CancelHostLookup() override {}
+    bool SessionConnected() override { return ReadHostSnapshot().Connected(); }
+    bool Disconnect(bool) override { return !ReadHostSnapshot().Connected(); }
+    void SavePlacement() override
+    {
+        if (Wnd.szSessionFile[0])
+            WritePlacement(m_frame.GetPlacement(), Wnd.szSessionFile);
+    }
+    bool PromptSaveIfModified() override { return true; }
+    void CloseAssociatedPrinter() override { Wnd.hWndAssocPrinter = nullptr; }
+    void EmptyHllapiQueues() override {}
+
+private:
+    CMainFrame& m_frame;
+};
+
+CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
+{
+    setObjectName("CMainFrame");
+    setWindowTitle("Orvane");
+    m_view = new CTerminalView(this);
+    setCentralWidget(m_view);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName("ToolBar");
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    connect(m_toolBar, &QToolBar::topLevelChanged, this, [this] { OnToolBarMoved(); });
+    CreateStatusBar();
+    CreateCommandActions();
+    InstallOwnHandlers();
+    SetupMenu();
+    LoadSessionToolBar();
+
+    Wnd.hWnd = this;
+    Wnd.hWndView = m_view;
+    Wnd.hWndToolBar = m_toolBar;
+    Wnd.hWndStatusBar = statusBar();
+    Wnd.bCanBitBlt = 1;
+    Wnd.nBitsPixel = screen() ? screen()->depth() : 24;
+
+    auto* refresh = new QTimer(this);
+    connect(refresh, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    refresh->start(250);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (Wnd.hWnd == this) {
+        Wnd.hWnd = Wnd.hWndView = Wnd.hWndToolBar = Wnd.hWndStatusBar = nullptr;
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 5; ++i) {
+        m_panes[i] = new QLabel(bar);
+        m_panes[i]->setObjectName(QString("StatusPane%1").arg(i));
+        m_panes[i]->setFrameShape(QFrame::Panel);
+        m_panes[i]->setFrameShadow(QFrame::Sunken);
+    }
+    m_panes[0]->setMinimumWidth(1);
+    m_panes[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_panes[0], 1);
+    m_panes[1]->setMinimumWidth(fontMetrics().horizontalAdvance("WWWWWWWW") + 8);
+    m_panes[2]->setMinimumWidth(fontMetrics().horizontalAdvance(ResQString(IDS_MACRO_RECORDING_PLAYING)) + 8);
+    m_panes[3]->setText("CAP");
+    m_panes[4]->setText("NUM");
+    for (int i = 1; i < 5; ++i)
+        bar->addPermanentWidget(m_panes[i]);
+    m_panes[3]->setEnabled(false);
+    m_panes[4]->setEnabled(false);
+}
+
+QLabel* CMainFrame::StatusPane(int pane) const { return pane >= 0 && pane < 5 ? m_panes[pane] : nullptr; }
+
+void CMainFrame::CreateCommandActions()
+{
+    for (const CommandInfo& c : CommandTable()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString("Command%1").arg(c.id));
+        const std::string prompt = LoadResString(c.id).value_or("");
+        a->setStatusTip(QString::fromLatin1(PromptOfCommandString(prompt).c_str()));
+        a->setToolTip(QString::fromLatin1(ToolTipOfCommandString(prompt).c_str()));
+        a->setCheckable(c.checked != nullptr);
+        a->setEnabled(false);
+        const unsigned id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_actions[c.id] = a;
+    }
+}
+
+QAction* CMainFrame::CommandAction(unsigned id) const
+{
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::InstallOwnHandlers()
+{
+    SetCommandHandler(ID_EXIT, [this] {
+        if (Wnd.bTrace)
+            WriteAuditLog("Entering CMainFrame::OnExit()...");
+        close();
+    });
+    SetCommandHandler(ID_VIEW_TOOL_BAR, [this] {
+        ShowToolBar(m_toolBar->isHidden());
+        Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
+        Wnd.bModified = 1;
+    });
+    SetCommandHandler(ID_VIEW_STATUS_BAR, [this] {
+        ShowStatusBar(statusBar()->isHidden());
+        Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
+        Wnd.bModified = 1;
+    });
+    SetCommandHandler(ID_NO_ACTION, [] {});
+}
+
+void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)
+{
+    m_handlers[id] = std::move(handler);
+}
+
+FrameState CMainFrame::CurrentState() const
+{
+    FrameState window;
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    window.clipboardHasText = clip && clip->hasText();
+    window.toolBarVisible = !m_toolBar->isHidden();
+    window.statusBarVisible = !statusBar()->isHidden();
+    return ReadFrameState(Wnd, ReadHostSnapshot(), window);
+}
+
+bool CMainFrame::OnCommand(unsigned id)
+{
+    auto handler = m_handlers.find(id);
+    if (handler == m_handlers.end() || !IsCommandEnabled(id, CurrentState(), m_policy))
+        return false;
+    handler->second();
+    UpdateCommandUI();
+    return true;
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    const FrameState state = CurrentState();
+    for (auto& [id, action] : m_actions) {
+        action->setEnabled(m_handlers.count(id) && IsCommandEnabled(id, state, m_policy));
+        if (action->isCheckable())
+            action->setChecked(IsCommandChecked(id, state));
+    }
+}
+
+void CMainFrame::BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes)
+{
+    for (const MenuNode& n : nodes) {
+        switch (n.kind) {
+        case MenuNode::Kind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuNode::Kind::Popup:
+            BuildMenu(menu->addMenu(ResQString(n.text)), n.children);
+            break;
+        case MenuNode::Kind::Item:
+            if (QAction* a = CommandAction(n.command)) {
+                a->setText(ResQString(n.text));
+                menu->addAction(a);
+            }
+            break;
+        }
+    }
+}
+
+void CMainFrame::SetupMenu()
+{
+    const unsigned id = Wnd.nSessionType == 2 ? IDR_DISPLAY_MENU : IDR_PRINTER_MENU;
+    const auto nodes = ParseMenuResource(ResourceText(QString(":/OrvaneRes/menus/%1.menu").arg(id)));
+    menuBar()->clear();
+    if (!nodes)
+        return;
+    for (const MenuNode& popup : *nodes) {
+        QMenu* menu = menuBar()->addMenu(ResQString(popup.text));
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (QAction* print = CommandAction(ID_PRINT_SCREEN))
+                print->setText(ResQString(61415));
+            UpdateCommandUI();
+        });
+        BuildMenu(menu, popup.children);
+    }
+}
+
+void CMainFrame::LoadSessionToolBar()
+{
+    const unsigned id = Wnd.nSessionType == 2 ? IDR_DISPLAY_TOOLBAR : IDR_PRINTER_TOOLBAR;
+    const auto buttons = ParseToolBarResource(ResourceText(QString(":/OrvaneRes/toolbars/%1.bar").arg(id)));
+    m_toolBar->clear();
+    if (!buttons)
+        return;
+    for (const ToolBarButton& b : *buttons) {
+        if (b.command == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        if (QAction* a = CommandAction(b.command)) {
+            a->setIcon(style()->standardIcon(IconOf(b.icon)));
+            m_toolBar->addAction(a);
+        }
+    }
+}
+
+void CMainFrame::ShowToolBar(bool show)
+{
+    Wnd.bShowToolBar = show;
+    m_toolBar->setVisible(show);
+}
+
+void CMainFrame::ShowStatusBar(bool show)
+{
+    Wnd.bShowStatusBar = show;
+    statusBar()->setVisible(show);
+}
+
+void CMainFrame::OnSetMessageString(unsigned id, const std::string& text)
+{
+    std::string shown;
+    if (id == kIdleMessage)
+        shown = m_statusText;
+    else if (id == 0)
+        shown = text;
+    else
+        shown = PromptOfCommandString(LoadResString(id).value_or(""));
+    const QFontMetrics fm(m_panes[0]->font());
+    const int paneWidth = m_panes[0]->contentsRect().width();
+    shown = FitStatusText(shown, paneWidth, [&](const std::string& s) {
+        return fm.horizontalAdvance(QString::fromLatin1(s.c_str()));
+    });
+    m_panes[0]->setText(QString::fromLatin1(shown.c_str()));
+}
+
+void CMainFrame::ShowStatusPanes()
+{
+    for (int pane : {kPaneDevice, kPaneMacro})
+        m_panes[pane]->setText(QString::fromLatin1(StatusPaneText(pane).c_str()));
+}
+
+FrameDecor CMainFrame::Decor() const
+{
+    FrameDecor d;
+    const int edge = 2 * m_view->frameWidth();
+    d.chromeWidth = edge;
+    d.chromeHeight = edge + (menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0);
+    d.statusBarHeight = statusBar()->isHidden() ? 0 : statusBar()->sizeHint().height();
+    if (!m_toolBar->isHidden()) {
+        d.toolBar = DockOf(toolBarArea(m_toolBar), m_toolBar->isFloating());
+        d.toolBarWidth = m_toolBar->width();
+        d.toolBarHeight = m_toolBar->height();
+    }
+    return d;
+}
+
+PixelSize CMainFrame::CalcFrameSize(PixelSize client) const { return FrameSizeForClient(client, Decor()); }
+
+void CMainFrame::FitFrameToScreen()
+{
+    const HostSnapshot host = ReadHostSnapshot();
+    const PixelSize screenSize = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
+    if (isMaximized())
+        return;
+    if (m_view->viewport()->size() != QSize(screenSize.width, screenSize.height)) {
+        ResizeFrame(CalcFrameSize(screenSize));
+        m_view->ResetScrollBars();
+    }
+    LockFrameSize(Wnd.bAutoWindowSize != 0);
+}
+
+void CMainFrame::SetDefaultFrameSize() { ResizeFrame(CalcFrameSize(kDefaultClientSize)); }
+
+void CMainFrame::ResizeFrame(PixelSize size)
+{
+    LockFrameSize(false);
+    resize(size.width, size.height);
+}
+
+// A frame whose size follows the font cannot be dragged to another size; it still moves.
+void CMainFrame::LockFrameSize(bool locked)
+{
+    if (locked) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void FitFrameToScreen()
+{
+    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+        frame->FitFrameToScreen();
+}
+
+void SetDefaultFrameSize()
+{
+    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+        frame->SetDefaultFrameSize();
+}
+
+WindowPlacement CMainFrame::GetPlacement() const
+{
+    WindowPlacement wp;
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    wp.showCmd = isMaximized() ? SW_SHOWMAXIMIZED : isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    wp.left = normal.left();
+    wp.top = normal.top();
+    wp.right = normal.left() + normal.width();
+    wp.bottom = normal.top() + normal.height();
+    return wp;
+}
+
+void CMainFrame::SetPlacement(const WindowPlacement& wp)
+{
+    setGeometry(wp.left, wp.top, std::max(1, wp.right - wp.left), std::max(1, wp.bottom - wp.top));
+    if (wp.showCmd == SW_SHOWMAXIMIZED)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (wp.showCmd == SW_SHOWMINIMIZED)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        close();
+        break;
+    case WM_COMMAND:
+        OnCommand(static_cast<unsigned>(wParam));
+        break;
+    case WMU_TRAYICONNOTIFY:
+        if (lParam == WM_LBUTTONDBLCLK) {
+            showNormal();
+            raise();
+            activateWindow();
+        }
+        break;
+    case WMU_ASSOCPRINTERCLOSE:
+        DoClose();
+        break;
+    case WMU_ASSOCPRINTERCONNECT:
+        OnCommand(ID_CONNECT);
+        break;
+    case WMU_ASSOCPRINTERDISCONNECT:
+        OnCommand(ID_DISCONNECT);
+        break;
+    case WMU_STATUS_PANE_CHANGED:
+        if (wParam == kPaneConnection) {
+            const std::string text = StatusPaneText(kPaneConnection);
+            OnSetMessageString(0, text);
+            if (m_activated)
+                m_statusText = text;
+        } else {
+            ShowStatusPanes();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainFrame::event(QEvent* e)
+{
+    if (e->type() == PrivateMessageEvent::EventType()) {
+        auto* m = static_cast<PrivateMessageEvent*>(e);
+        OnPrivateMessage(m->msg, m->wParam, m->lParam);
+        return true;
+    }
+    if (e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (tip.isEmpty())
+            OnSetMessageString(kIdleMessage);
+        else
+            OnSetMessageString(0, tip.toStdString());
+        return true;
+    }
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+        m_activated = e->type() == QEvent::WindowActivate && !isMinimized();
+    if (e->type() == QEvent::LayoutRequest)
+        OnToolBarMoved();
+    return QMainWindow::event(e);
+}
+
+void CMainFrame::OnToolBarMoved()
+{
+    if (m_toolBar->isHidden() || !Wnd.bAutoWindowSize)
+        return;
+    const int area = static_cast<int>(toolBarArea(m_toolBar));
+    const bool floating = m_toolBar->isFloating();
+    const bool first = m_lastToolBarArea < 0;
+    const bool changed = floating != m_lastToolBarFloating || (!floating && area != m_lastToolBarArea);
+    m_lastToolBarArea = area;
+    m_lastToolBarFloating = floating;
+    if (!first && changed)
+        FitFrameToScreen();
+}
+
+CloseOutcome CMainFrame::RunClose()
+{
+    CloseActions actions(*this);
+    return RunCloseSequence(Wnd, actions, false);
+}
+
+CloseOutcome CMainFrame::DoClose()
+{
+    const CloseOutcome outcome = RunClose();
+    if (outcome == CloseOutcome::Close) {
+        m_closeApproved = true;
+        close();
+    }
+    return outcome;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (m_closeApproved) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    if (CheckCloseIntercept(Wnd, m_closeIntercept, ProcessAlive, nullptr) == InterceptOutcome::Held)
+        return;
+    if (Wnd.bPrinterInstance) {
+        showMinimized();
+        hide();
+        return;
+    }
+    if (RunClose() == CloseOutcome::Close) {
+        m_closeApproved = true;
+        e->accept();
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e)
+{
+    m_view->SetNoErase(true);
+    QMainWindow::resizeEvent(e);
+    m_view->SetNoErase(false);
+    if (Wnd.bAutoFontSize) {
+        if (FitFontToWindow()) {
+            m_view->RecreateScreenImage();
+            m_view->viewport()->update();
+        }
+    } else if (!Wnd.bAutoWindowSize)
+        m_view->UpdateScrollRanges();
+    OnSetMessageString(kIdleMessage);
+}
+
+void CMainFrame::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && Wnd.bPrinterInstance && isMinimized())
+        hide();
+}

@@ -1,0 +1,105 @@
+// The one top-level window of the emulator: menu, tool bar and status bar made from the
+// command table and the resource file, the terminal view as its client, the frame's private
+// messages, the close sequence and the fitting of the frame to the screen.
+#pragma once
+
+#include "terminal/close_sequence.h"
+#include "terminal/commands.h"
+#include "terminal/font_fit.h"
+#include "terminal/window_placement.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class CTerminalView;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(PolicyQuery policy);
+    ~CMainFrame() override;
+
+    CTerminalView* View() const { return m_view; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QAction* CommandAction(unsigned id) const;
+    QLabel* StatusPane(int pane) const;
+
+    // Menu 102 (printer session) or 127 (display session); tool bar 140 or 127.
+    void SetupMenu();
+    void LoadSessionToolBar();
+    void ShowToolBar(bool show);
+    void ShowStatusBar(bool show);
+
+    // Pane 0: id 0 shows `text`, kIdleMessage the stored status text, any other id the
+    // prompt of that string; the text is shortened to fit.
+    static constexpr unsigned kIdleMessage = 0xE001;
+    void OnSetMessageString(unsigned id, const std::string& text = {});
+    void SetStatusText(const std::string& text) { m_statusText = text; }
+    const std::string& StatusText() const { return m_statusText; }
+
+    // Runs a command when its policy switch and its rule allow it and it has a handler.
+    bool OnCommand(unsigned id);
+    // Installs the handler of a command; a command without one stays greyed.
+    void SetCommandHandler(unsigned id, std::function<void()> handler);
+    // Refreshes enabled and checked state of every menu item and tool-bar button.
+    void UpdateCommandUI();
+    FrameState CurrentState() const;
+
+    // Frame geometry that follows the cell size.
+    PixelSize CalcFrameSize(PixelSize client) const;
+    void FitFrameToScreen();
+    void SetDefaultFrameSize();
+
+    WindowPlacement GetPlacement() const;
+    void SetPlacement(const WindowPlacement& wp);
+
+    void OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+
+    // The close sequence; closes the window when it runs to its end.
+    CloseOutcome DoClose();
+    void SetCloseInterceptClient(const CloseInterceptClient& client) { m_closeIntercept = client; }
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    class CloseActions;
+
+    CloseOutcome RunClose();
+    void ResizeFrame(PixelSize size);
+    void LockFrameSize(bool locked);
+    void CreateStatusBar();
+    void CreateCommandActions();
+    void InstallOwnHandlers();
+    void BuildMenu(QMenu* menu, const std::vector<struct MenuNode>& nodes);
+    void OnToolBarMoved();
+    void ShowStatusPanes();
+    FrameDecor Decor() const;
+
+    PolicyQuery m_policy;
+    CTerminalView* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_panes[5] = {};
+    std::map<unsigned, QAction*> m_actions;
+    std::map<unsigned, std::function<void()>> m_handlers;
+    std::string m_statusText;
+    CloseInterceptClient m_closeIntercept;
+    bool m_activated = false;
+    bool m_closeApproved = false;
+    int m_lastToolBarArea = -1;
+    bool m_lastToolBarFloating = false;
+};
+
+// The frame of `Wnd.hWnd` fitted to the screen, or given the default client size.
+void FitFrameToScreen();
+void SetDefaultFrameSize();

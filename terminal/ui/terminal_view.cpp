@@ -1,0 +1,213 @@
+#include "terminal/ui/terminal_view.h"
+
+#include "core/wnd_data.h"
+#include "terminal/host_state.h"
+#include "terminal/messages.h"
+#include "terminal/oia.h"
+#include "terminal/status_bar.h"
+#include "terminal/ui/main_frame.h"
+#include "terminal/ui/oia_painter.h"
+#include "terminal/ui/private_message.h"
+#include "terminal/ui/screen_fonts.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+CTerminalView::~CTerminalView()
+{
+    for (unsigned id : {IDT_CURSOR_BLINK, IDT_TEXT_BLINK, IDT_NO_ACTIVITY})
+        StopViewTimer(id);
+}
+
+void CTerminalView::StartViewTimer(unsigned id, unsigned milliseconds)
+{
+    auto& timer = m_timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        connect(timer.get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    timer->setSingleShot(!ViewTimerRepeats(id));
+    timer->start(static_cast<int>(milliseconds));
+}
+
+void CTerminalView::StopViewTimer(unsigned id)
+{
+    if (auto it = m_timers.find(id); it != m_timers.end())
+        it->second->stop();
+}
+
+bool CTerminalView::IsViewTimerRunning(unsigned id) const
+{
+    auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive();
+}
+
+void CTerminalView::PostToFrame(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    PostPrivateMessage(window(), msg, wParam, lParam);
+}
+
+void CTerminalView::OnTimer(unsigned id)
+{
+    if (!ViewTimerRepeats(id))
+        StopViewTimer(id);
+    switch (id) {
+    case IDT_TEXT_BLINK:
+        if (!ReadHostSnapshot().Connected())
+            StopViewTimer(id);
+        break;
+    case IDT_PLAY_STEP:
+        PostToFrame(WMU_MACRO_STEP);
+        break;
+    case IDT_CONNECT:
+        PostToFrame(WMU_DELAYED_CONNECT);
+        break;
+    case IDT_CLOSE:
+        PostToFrame(WM_CLOSE);
+        break;
+    case IDT_HLLAPI_WAIT:
+        Wnd.bHllapiWaiting = 0;
+        break;
+    case IDT_AUTOMACRO:
+        Wnd.bMacroPlaying = 1;
+        CStatusBarTools::StatusBar_Macro();
+        PostToFrame(WMU_MACRO_STEP);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t lParam)
+{
+    switch (msg) {
+    case WMU_RESCAN_HOTSPOTS:
+        Wnd.bRescanHotSpots = 1;
+        break;
+    case WMU_REPAINT:
+        viewport()->repaint();
+        break;
+    case WMU_APPLY_FONT:
+        ApplyFont(lParam != 0);
+        break;
+    case WMU_OIA_CHANGED:
+        viewport()->update(OiaRect());
+        break;
+    default:
+        break;
+    }
+}
+
+bool CTerminalView::event(QEvent* e)
+{
+    if (e->type() == PrivateMessageEvent::EventType()) {
+        auto* m = static_cast<PrivateMessageEvent*>(e);
+        OnPrivateMessage(m->msg, m->wParam, m->lParam);
+        return true;
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+void CTerminalView::ApplyFont(bool recreate)
+{
+    if (Wnd.bAutoFontSize)
+        FitFontToWindow();
+    if (Wnd.bAutoWindowSize)
+        if (auto* frame = qobject_cast<CMainFrame*>(window()))
+            frame->FitFrameToScreen();
+    if (recreate) {
+        RecreateScreenImage();
+        UpdateScrollRanges();
+    }
+    Wnd.bScreenBitmapValid = 0;
+    viewport()->repaint();
+}
+
+void CTerminalView::RecreateScreenImage()
+{
+    const HostSnapshot host = ReadHostSnapshot();
+    const PixelSize size = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
+    m_screen = QImage(size.width, size.height, QImage::Format_RGB32);
+    m_screen.fill(ViewBackground());
+    Wnd.bScreenBitmapValid = 0;
+}
+
+void CTerminalView::ResetScrollBars()
+{
+    Wnd.nScrollX = Wnd.nScrollY = 0;
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, 0);
+        bar->setPageStep(0);
+        bar->setValue(0);
+    }
+}
+
+void CTerminalView::UpdateScrollRanges()
+{
+    if (Wnd.bAutoFontSize) {
+        ResetScrollBars();
+        return;
+    }
+    const HostSnapshot host = ReadHostSnapshot();
+    PixelSize content = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
+    if (Wnd.nSessionType != 2)
+        content = kPrinterPageSize;
+    const ScrollAxis x = ComputeScrollAxis(content.width, viewport()->width(), Wnd.nScrollX);
+    const ScrollAxis y = ComputeScrollAxis(content.height, viewport()->height(), Wnd.nScrollY);
+    Wnd.nScrollX = x.offset;
+    Wnd.nScrollY = y.offset;
+    // Qt's range is of the offset: 0 to maximum - page.
+    const std::pair<QScrollBar*, ScrollAxis> bars[] = {{horizontalScrollBar(), x}, {verticalScrollBar(), y}};
+    for (const auto& [bar, axis] : bars) {
+        bar->setRange(0, std::max(0, axis.maximum - axis.page));
+        bar->setPageStep(axis.page);
+        bar->setValue(axis.offset);
+    }
+}
+
+void CTerminalView::scrollContentsBy(int, int)
+{
+    Wnd.nScrollX = horizontalScrollBar()->value();
+    Wnd.nScrollY = verticalScrollBar()->value();
+    viewport()->update();
+}
+
+QRect CTerminalView::OiaRect() const
+{
+    const int h = Wnd.nCharHeight + 1;
+    const QRect client = viewport()->rect();
+    return QRect(0, client.bottom() + 1 - h, client.width(), h);
+}
+
+void CTerminalView::paintEvent(QPaintEvent* e)
+{
+    QPainter p(viewport());
+    p.fillRect(e->rect(), ViewBackground());
+    PaintOia(p);
+}
+
+void CTerminalView::PaintOia(QPainter& p)
+{
+    if (!Wnd.bOIAFontCreated)
+        return;
+    const OiaColours colours = CurrentOiaColours();
+    const QRect client = viewport()->rect();
+    const int lineY = client.bottom() + 1 - Wnd.nCharHeight - 1;
+    p.fillRect(QRect(0, lineY + 1, client.width(), client.bottom() - lineY), colours.background);
+    p.setPen(colours.foreground);
+    p.drawLine(0, lineY, client.width() - 1, lineY);
+    const QPoint origin(-Wnd.nScrollX, client.bottom() + 1 - Wnd.nCharHeight);
+    PaintOiaCells(p, origin, Oia().Cells(), ScreenFonts().oia, {Wnd.nCharHeight, Wnd.nCharWidth}, colours);
+}

@@ -1,0 +1,55 @@
+// The terminal view: the client of the main frame that shows the screen above the one-cell
+// OIA line. It receives the view's private messages and runs the view timers.
+#pragma once
+
+#include "terminal/font_fit.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class CTerminalView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CTerminalView(QWidget* parent = nullptr);
+    ~CTerminalView() override;
+
+    // Starts (or restarts) and stops a view timer by its IDT_ id.
+    void StartViewTimer(unsigned id, unsigned milliseconds);
+    void StopViewTimer(unsigned id);
+    bool IsViewTimerRunning(unsigned id) const;
+
+    void OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+    void OnTimer(unsigned id);
+
+    // Fits font and frame as the settings say; with `recreate` the screen image is rebuilt.
+    void ApplyFont(bool recreate);
+    void RecreateScreenImage();
+    const QImage& ScreenImage() const { return m_screen; }
+
+    // Scroll geometry of the view.
+    void ResetScrollBars();
+    void UpdateScrollRanges();
+
+    // The OIA strip: the bottom cell height + 1 pixels of the client area.
+    QRect OiaRect() const;
+
+    void SetNoErase(bool on) { m_noErase = on; }
+    bool NoErase() const { return m_noErase; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void PaintOia(QPainter& p);
+    void PostToFrame(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
+    std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
+    QImage m_screen;
+    bool m_noErase = false;
+};

@@ -1,0 +1,69 @@
+// A main frame on the offscreen platform with the real resource file and a fake policy store.
+#pragma once
+
+#include "core/wnd_data.h"
+#include "platform/string_table.h"
+#include "terminal/color_scheme.h"
+#include "terminal/ui/main_frame.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QResource>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+inline std::set<int>& DisabledPolicies()
+{
+    static std::set<int> codes;
+    return codes;
+}
+
+inline bool FakePolicy(int code) { return DisabledPolicies().count(code) != 0; }
+
+inline bool LoadResourceFile()
+{
+    static const bool loaded = [] {
+        if (!QResource::registerResource(QString(ORVANE_BINARY_DIR) + "/bin/OrvaneRes.rcc"))
+            return false;
+        QFile strings(":/OrvaneRes/strings.txt");
+        return strings.open(QIODevice::ReadOnly) && LoadStringTable(strings.readAll().toStdString());
+    }();
+    return loaded;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadResourceFile());
+        Wnd = CWndData{};
+        Wnd.nSessionType = 2;
+        Wnd.nCharHeight = 20;
+        Wnd.nCharWidth = 10;
+        SetText(Wnd.szScreenFontName, "Quillmark Orvane");
+        SetText(Wnd.szOIAFontName, "Quillmark Orvane OIA");
+        Wnd.nScreenFontWeight = 400;
+        Wnd.bShowToolBar = Wnd.bShowStatusBar = 1;
+        SetDefaultColors(Wnd.ColorScheme);
+        DisabledPolicies().clear();
+        frame = std::make_unique<CMainFrame>(FakePolicy);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        QApplication::processEvents();
+        DisabledPolicies().clear();
+        Wnd = CWndData{};
+    }
+
+    void ShowFrame()
+    {
+        frame->resize(900, 700);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+
+    std::unique_ptr<CMainFrame> frame;
+};

@@ -1,0 +1,275 @@
+#include "frame_fixture.h"
+
+#include "terminal/messages.h"
+#include "terminal/status_bar.h"
+#include "terminal/ui/private_message.h"
+#include "terminal/ui/terminal_view.h"
+
+#include "../support/temp_dir.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// States in which every command's rule holds somewhere.
+std::vector<std::function<void()>> StateSetters()
+{
+    return {
+        [] {},
+        [] { Wnd.bSessionLoaded = 1; },
+        [] { Wnd.bSessionLoaded = 1, Wnd.bMacroRecording = 1; },
+        [] { Wnd.nPrintJobState = 2; },
+        [] { Wnd.bPrinterInstance = 1; },
+    };
+}
+
+TEST_F(FrameTest, PolicySwitchGreysTheItemAndItsHandlerDoesNothing)
+{
+    std::map<unsigned, int> runs;
+    for (const CommandInfo& c : CommandTable())
+        frame->SetCommandHandler(c.id, [&runs, id = c.id] { ++runs[id]; });
+    for (const CommandInfo& c : CommandTable()) {
+        QAction* a = frame->CommandAction(c.id);
+        ASSERT_NE(a, nullptr) << c.id;
+        for (const auto& set : StateSetters()) {
+            Wnd.bSessionLoaded = Wnd.bMacroRecording = Wnd.bPrinterInstance = 0;
+            Wnd.nPrintJobState = 0;
+            set();
+            if (c.policy != kNoPolicy) {
+                DisabledPolicies() = {c.policy};
+                frame->UpdateCommandUI();
+                EXPECT_FALSE(a->isEnabled()) << c.id;
+                a->trigger();
+                EXPECT_FALSE(frame->OnCommand(c.id)) << c.id;
+                EXPECT_EQ(runs[c.id], 0) << c.id;
+            }
+            DisabledPolicies().clear();
+            frame->UpdateCommandUI();
+            EXPECT_EQ(a->isEnabled(), IsCommandEnabled(c.id, frame->CurrentState(), FakePolicy)) << c.id;
+        }
+    }
+}
+
+TEST_F(FrameTest, HandlerAsksTheRuleAgain)
+{
+    int runs = 0;
+    frame->SetCommandHandler(ID_SAVE_SESSION, [&] { ++runs; });
+    Wnd.bSessionLoaded = 1;
+    frame->UpdateCommandUI();
+    QAction* save = frame->CommandAction(ID_SAVE_SESSION);
+    ASSERT_TRUE(save->isEnabled());
+    Wnd.bSessionLoaded = 0; // the state changed since the menu was drawn
+    EXPECT_FALSE(frame->OnCommand(ID_SAVE_SESSION));
+    EXPECT_EQ(runs, 0);
+    Wnd.bSessionLoaded = 1;
+    EXPECT_TRUE(frame->OnCommand(ID_SAVE_SESSION));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FrameTest, CommandWithoutHandlerStaysGreyed)
+{
+    Wnd.bSessionLoaded = 1;
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->CommandAction(ID_SESSION_SETTINGS)->isEnabled());
+    EXPECT_FALSE(frame->OnCommand(ID_SESSION_SETTINGS));
+    EXPECT_TRUE(frame->CommandAction(ID_EXIT)->isEnabled());
+}
+
+TEST_F(FrameTest, MenusAndToolBarComeFromTheResourceFile)
+{
+    const QList<QAction*> popups = frame->menuBar()->actions();
+    ASSERT_GE(popups.size(), 6);
+    EXPECT_EQ(popups[0]->text(), QString::fromLatin1(LoadResString(63001)->c_str()));
+    ASSERT_NE(popups[0]->menu(), nullptr);
+    EXPECT_TRUE(popups[0]->menu()->actions().contains(frame->CommandAction(ID_EXIT)));
+    const QList<QAction*> buttons = frame->ToolBar()->actions();
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ(buttons[0], frame->CommandAction(ID_CONNECT_BUTTON));
+    EXPECT_TRUE(buttons[0]->isCheckable());
+    EXPECT_EQ(buttons[0]->toolTip(), "Connect or disconnect");
+
+    Wnd.nSessionType = 1; // printer menu and tool bar
+    frame->SetupMenu();
+    frame->LoadSessionToolBar();
+    bool hasPa1 = false;
+    for (QAction* popup : frame->menuBar()->actions())
+        hasPa1 |= popup->menu() && popup->menu()->actions().contains(frame->CommandAction(ID_PRINTER_PA1));
+    EXPECT_TRUE(hasPa1);
+    EXPECT_TRUE(frame->ToolBar()->actions().contains(frame->CommandAction(ID_FORM_FEED)));
+    EXPECT_FALSE(frame->ToolBar()->actions().contains(frame->CommandAction(ID_EDIT_COPY)));
+}
+
+TEST_F(FrameTest, ToolBarAndStatusBarCommandsToggleAndCheck)
+{
+    ShowFrame();
+    QAction* tool = frame->CommandAction(ID_VIEW_TOOL_BAR);
+    QAction* status = frame->CommandAction(ID_VIEW_STATUS_BAR);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(tool->isChecked());
+    EXPECT_TRUE(frame->OnCommand(ID_VIEW_TOOL_BAR));
+    EXPECT_TRUE(frame->ToolBar()->isHidden());
+    EXPECT_EQ(Wnd.bShowToolBar, 0);
+    EXPECT_FALSE(tool->isChecked());
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_TRUE(frame->OnCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+    EXPECT_FALSE(status->isChecked());
+    DisabledPolicies() = {301};
+    EXPECT_FALSE(frame->OnCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+}
+
+TEST_F(FrameTest, FivePanesAndThePromptOfTheHoveredCommand)
+{
+    ShowFrame();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(frame->StatusPane(i), nullptr);
+    QStatusTipEvent tip(frame->CommandAction(ID_CONNECT)->statusTip());
+    QApplication::sendEvent(frame.get(), &tip);
+    EXPECT_EQ(frame->StatusPane(0)->text(), "Connect to the host");
+    frame->SetStatusText("Ready");
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(frame.get(), &none);
+    EXPECT_EQ(frame->StatusPane(0)->text(), "Ready");
+    frame->OnSetMessageString(ID_DISCONNECT);
+    EXPECT_EQ(frame->StatusPane(0)->text(), "Disconnect from the host");
+}
+
+TEST_F(FrameTest, LongStatusTextIsShortenedToThePane)
+{
+    ShowFrame();
+    const std::string longText(400, 'x');
+    frame->OnSetMessageString(0, longText);
+    const QString shown = frame->StatusPane(0)->text();
+    EXPECT_TRUE(shown.endsWith("...")) << shown.toStdString();
+    EXPECT_LT(shown.size(), 400);
+    EXPECT_LE(frame->StatusPane(0)->fontMetrics().horizontalAdvance(shown),
+              frame->StatusPane(0)->contentsRect().width() - 4);
+}
+
+TEST_F(FrameTest, PanesWrittenFromAnyThreadAreShownByTheFrame)
+{
+    ShowFrame();
+    SetStatusPaneText(kPaneDevice, "LU00042");
+    SetStatusPaneText(kPaneConnection, "Connected");
+    PostPrivateMessage(frame.get(), WMU_STATUS_PANE_CHANGED, kPaneDevice);
+    PostPrivateMessage(frame.get(), WMU_STATUS_PANE_CHANGED, kPaneConnection);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->StatusPane(kPaneDevice)->text(), "LU00042");
+    EXPECT_EQ(frame->StatusPane(kPaneConnection)->text(), "Connected");
+    SetStatusPaneText(kPaneDevice, "");
+    SetStatusPaneText(kPaneConnection, "");
+}
+
+TEST_F(FrameTest, PostedCommandRunsThroughTheRules)
+{
+    int runs = 0;
+    frame->SetCommandHandler(ID_ABOUT, [&] { ++runs; });
+    PostPrivateMessage(frame.get(), WM_COMMAND, ID_ABOUT);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    DisabledPolicies() = {803};
+    PostPrivateMessage(frame.get(), WM_COMMAND, ID_ABOUT);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FrameTest, CloseTimerClosesTheFrame)
+{
+    ShowFrame();
+    frame->View()->StartViewTimer(IDT_CLOSE, 1);
+    EXPECT_TRUE(frame->View()->IsViewTimerRunning(IDT_CLOSE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000));
+    EXPECT_FALSE(frame->View()->IsViewTimerRunning(IDT_CLOSE));
+    EXPECT_EQ(Wnd.bClosing, 1);
+}
+
+TEST_F(FrameTest, ViewTimersRepeatOnlyForBlinking)
+{
+    CTerminalView* view = frame->View();
+    Wnd.bHllapiWaiting = 1;
+    view->StartViewTimer(IDT_HLLAPI_WAIT, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Wnd.bHllapiWaiting == 0; }, 5000));
+    EXPECT_FALSE(view->IsViewTimerRunning(IDT_HLLAPI_WAIT));
+    view->StartViewTimer(IDT_CURSOR_BLINK, 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(view->IsViewTimerRunning(IDT_CURSOR_BLINK));
+    view->StopViewTimer(IDT_CURSOR_BLINK);
+    EXPECT_FALSE(view->IsViewTimerRunning(IDT_CURSOR_BLINK));
+    view->StartViewTimer(IDT_TEXT_BLINK, 1); // no connection: the first tick stops it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsViewTimerRunning(IDT_TEXT_BLINK); }, 5000));
+}
+
+TEST_F(FrameTest, PrinterInstanceHidesInsteadOfClosing)
+{
+    Wnd.bPrinterInstance = 1;
+    ShowFrame();
+    EXPECT_FALSE(frame->close());
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(Wnd.bClosing, 0);
+}
+
+TEST_F(FrameTest, CloseInterceptHoldsOnlyWhileItsClientLives)
+{
+    ShowFrame();
+    Wnd.bHllapiCloseIntercept = 1;
+    frame->SetCloseInterceptClient({::getpid(), 0});
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Wnd.bHllapiClosePending, 1);
+
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    frame->SetCloseInterceptClient({child, 0});
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(Wnd.bHllapiCloseIntercept, 0);
+}
+
+TEST_F(FrameTest, ExitClosesWithThePlacementInTheSessionFile)
+{
+    TempDir dir;
+    const std::string file = dir.Write("Host.dcnf", "[Version]\r\nSoftware=Orvane\r\n");
+    SetText(Wnd.szSessionFile, file);
+    ShowFrame();
+    frame->resize(640, 480);
+    QApplication::processEvents();
+    const WindowPlacement before = frame->GetPlacement();
+    EXPECT_TRUE(frame->OnCommand(ID_EXIT));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(ReadPlacement(file), before);
+    EXPECT_EQ(before.right - before.left, 640);
+}
+
+TEST_F(FrameTest, PlacementAppliesToTheFrame)
+{
+    ShowFrame();
+    WindowPlacement wp;
+    wp.left = 30, wp.top = 40, wp.right = 730, wp.bottom = 540;
+    frame->SetPlacement(wp);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->GetPlacement(), wp);
+}
+
+TEST_F(FrameTest, FrameHandlesAreInTheSessionRecord)
+{
+    EXPECT_EQ(Wnd.hWnd, frame.get());
+    EXPECT_EQ(Wnd.hWndView, frame->View());
+    EXPECT_EQ(Wnd.hWndToolBar, frame->ToolBar());
+    EXPECT_EQ(Wnd.hWndStatusBar, frame->statusBar());
+    frame.reset();
+    EXPECT_EQ(Wnd.hWnd, nullptr);
+    EXPECT_EQ(Wnd.hWndView, nullptr);
+}
+
+} // namespace

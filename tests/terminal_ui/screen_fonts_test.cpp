@@ -1,0 +1,176 @@
+#include "frame_fixture.h"
+
+#include "terminal/oia.h"
+#include "terminal/ui/screen_fonts.h"
+#include "terminal/ui/terminal_view.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+
+TEST(ScreenFaces, MissingOrProportionalFacesResolveToAnInstalledFixedFace)
+{
+    ASSERT_TRUE(QFontDatabase::families().contains("IBM 3270")) << "fonts-3270 is not installed";
+    struct Case {
+        const char* requested;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"Quillmark Orvane", "IBM 3270"},
+        {"Fixedsys", "IBM 3270"},
+        {"DejaVu Sans", "IBM 3270"}, // installed, but not fixed pitch
+        {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+        {"dejavu sans mono", "dejavu sans mono"},
+        {"", "IBM 3270"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveFixedFace(c.requested).toStdString(), c.resolved) << c.requested;
+}
+
+TEST(ScreenFaces, CellFontHasTheRequestedCell)
+{
+    const QFont font = MakeCellFont("DejaVu Sans Mono", 20, 10, 400, false);
+    const QFontMetrics fm(font);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_LE(std::abs(fm.horizontalAdvance('B') - 10), 1);
+    EXPECT_EQ(font.pixelSize(), 20);
+}
+
+TEST_F(FrameTest, FitFontToAnEightHundredByFiveHundredClient)
+{
+    Wnd.bAutoFontSize = 1;
+    Wnd.nCharHeight = 15;
+    Wnd.nCharWidth = 8;
+    EXPECT_TRUE(FitFontToClient(800, 500, 24, 80));
+    EXPECT_TRUE(Wnd.bScreenFontCreated && Wnd.bAPLFontCreated && Wnd.bOIAFontCreated && Wnd.bSmallFontCreated);
+    // The cell asked for is 10 x 20; the measured one never exceeds the cell height.
+    EXPECT_LE(Wnd.nCharHeight, 20);
+    EXPECT_GE(Wnd.nCharHeight, 17);
+    EXPECT_LE(std::abs(Wnd.nCharWidth - 10), 1);
+    EXPECT_EQ(ScreenFonts().screen.family(), "IBM 3270");
+    EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), 20);
+    EXPECT_EQ(ScreenFonts().small.pixelSize(), 20 * 3 / 4);
+    // The same client again changes nothing.
+    const int h = Wnd.nCharHeight, w = Wnd.nCharWidth;
+    Wnd.nCharHeight = 20, Wnd.nCharWidth = 10;
+    EXPECT_FALSE(FitFontToClient(800, 500, 24, 80));
+    Wnd.nCharHeight = h, Wnd.nCharWidth = w;
+}
+
+TEST_F(FrameTest, ScreenFontHeightNeverExceedsTheCell)
+{
+    for (int height : {8, 12, 15, 20, 31}) {
+        Wnd.nCharHeight = height;
+        Wnd.nCharWidth = height / 2;
+        ASSERT_TRUE(CreateScreenFont());
+        EXPECT_LE(Wnd.nCharHeight, height) << height;
+        EXPECT_GT(Wnd.nCharHeight, 0) << height;
+    }
+}
+
+TEST_F(FrameTest, FrameFittedToTheScreenShowsItWhole)
+{
+    ShowFrame();
+    Wnd.bAutoWindowSize = 1;
+    CreateScreenFont();
+    for (Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::BottomToolBarArea}) {
+        frame->addToolBar(area, frame->ToolBar());
+        frame->ToolBar()->show();
+        QApplication::processEvents();
+        frame->FitFrameToScreen();
+        QApplication::processEvents();
+        const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
+        EXPECT_EQ(frame->View()->viewport()->size(), QSize(screen.width, screen.height)) << int(area);
+    }
+}
+
+TEST_F(FrameTest, AutoWindowSizeFrameMovesButKeepsItsSize)
+{
+    ShowFrame();
+    Wnd.bAutoWindowSize = 1;
+    CreateScreenFont();
+    frame->FitFrameToScreen();
+    QApplication::processEvents();
+    const QSize fitted = frame->size();
+    frame->resize(fitted.width() + 100, fitted.height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), fitted);
+    const QPoint to = frame->pos() + QPoint(25, 15);
+    frame->move(to);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->pos(), to);
+
+    Wnd.bAutoWindowSize = 0; // the next fit lets the border be dragged again
+    frame->FitFrameToScreen();
+    frame->resize(fitted.width() + 100, fitted.height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), QSize(fitted.width() + 100, fitted.height() + 60));
+}
+
+TEST_F(FrameTest, ToolBarOnTheLeftWidensTheFrame)
+{
+    ShowFrame();
+    const PixelSize top = frame->CalcFrameSize({802, 501});
+    frame->addToolBar(Qt::LeftToolBarArea, frame->ToolBar());
+    frame->ToolBar()->show();
+    QApplication::processEvents();
+    const PixelSize left = frame->CalcFrameSize({802, 501});
+    EXPECT_EQ(left.width - top.width, frame->ToolBar()->width());
+    EXPECT_GT(top.height, left.height);
+}
+
+TEST_F(FrameTest, DefaultFrameSizeGivesTheDefaultClient)
+{
+    Wnd.bAutoFontSize = 1; // the view does not scroll
+    ShowFrame();
+    frame->SetDefaultFrameSize();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->View()->viewport()->size(), QSize(500, 325));
+}
+
+TEST_F(FrameTest, PrinterSessionScrollsOverItsPage)
+{
+    ShowFrame();
+    Wnd.nSessionType = 1;
+    Wnd.bAutoFontSize = 0;
+    frame->SetDefaultFrameSize();
+    frame->resize(300, 200);
+    QApplication::processEvents();
+    frame->View()->UpdateScrollRanges();
+    const int page = frame->View()->viewport()->width();
+    EXPECT_EQ(frame->View()->horizontalScrollBar()->maximum(), 498 - page);
+}
+
+TEST_F(FrameTest, OiaIsPaintedOnTheBottomCell)
+{
+    ShowFrame();
+    Wnd.nCharHeight = 20;
+    Wnd.nCharWidth = 10;
+    CreateOIAFont();
+    Wnd.nCharHeight = 20;
+    Wnd.nCharWidth = 10;
+    Wnd.nKeyboardLock = 5;
+    Oia().Reset();
+    UpdateOIA(kOiaAll);
+    QApplication::processEvents();
+    const QImage shot = frame->View()->viewport()->grab().toImage();
+    const int h = shot.height();
+    // The separator line runs along the top of the OIA strip in the OIA colour.
+    EXPECT_EQ(QColor(shot.pixel(5, h - 21)), QColor(0, 255, 255));
+    // The inhibit X fills part of its cell at column 8; the screen above stays background.
+    bool xDrawn = false;
+    for (int x = 80; x < 90; ++x)
+        for (int y = h - 18; y < h - 2; ++y)
+            xDrawn |= QColor(shot.pixel(x, y)) != QColor(0, 0, 0);
+    EXPECT_TRUE(xDrawn);
+    EXPECT_EQ(QColor(shot.pixel(85, h - 40)), QColor(0, 0, 0));
+    Oia().Reset();
+}
+
+} // namespace
