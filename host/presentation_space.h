@@ -4,6 +4,8 @@
 // cells, wrapping at the end of the buffer; there is no field list.
 #pragma once
 
+#include "terminal/color_scheme.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,11 +37,6 @@ struct CellAttr {
     bool operator==(const CellAttr&) const = default;
 };
 
-// Words of a colour scheme: 17 foregrounds, their 17 backgrounds, crosshairs, view
-// background, the single-background flag and five derived hot-spot colours.
-inline constexpr int kColorSchemeWords = 42;
-inline constexpr int kSchemeBackground = 35;
-inline constexpr int kSchemeSingleBackground = 36;
 
 class CPresentationSpace {
 public:
