@@ -463,8 +463,11 @@ bool CMainFrame::event(QEvent* e)
             OnSetMessageString(0, tip.toStdString());
         return true;
     }
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
         m_activated = e->type() == QEvent::WindowActivate && !isMinimized();
+        if (m_activated)
+            m_view->setFocus();
+    }
     if (e->type() == QEvent::LayoutRequest)
         OnToolBarMoved();
     return QMainWindow::event(e);
