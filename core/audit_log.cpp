@@ -115,7 +115,7 @@ void OpenAuditFile(const std::string& name)
     const std::string dir = StateDir();
     std::lock_guard<std::mutex> guard(AuditLock());
     CloseLocked();
-    if (!CreatePrivateDir(dir))
+    if (!CreateFolderPath(dir, 0700))
         return;
     int fd = ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

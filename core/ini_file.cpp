@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 
-#include "core/config_messages.h"
+#include "core/audit_log.h"
+#include "core/message_box.h"
 #include "core/file_names.h"
 #include "core/wnd_data.h"
 #include "platform/private_profile.h"
@@ -12,6 +13,12 @@
 #include <unistd.h>
 
 namespace {
+
+void LogWhenTracing(const std::string& text)
+{
+    if (Wnd.bTrace)
+        WriteAuditLog(text);
+}
 
 constexpr char kMissingString[] = "ERROR";
 constexpr int kMissingInt = -1;
@@ -65,10 +72,10 @@ bool CIniFile::OpenOverride(const std::string& overridePath)
 
 void CIniFile::ReportCreateFailure() const
 {
-    if (ConfigSilent())
-        ConfigLogLine("The file '" + m_strPath + "' doesn't exist, and could not be created.");
+    if (IsSilentMode())
+        LogWhenTracing("The file '" + m_strPath + "' doesn't exist, and could not be created.");
     else
-        ConfigMessage(MB_ICONEXCLAMATION, IDS_CANNOT_CREATE_FILE, m_strPath);
+        MsgBoxFormat(MB_ICONEXCLAMATION, IDS_CANNOT_CREATE_FILE, m_strPath);
 }
 
 bool CIniFile::GetOverrideString(const std::string& section, const std::string& key, std::string& out) const
@@ -159,27 +166,20 @@ bool CIniFile::GetSectionNames(std::vector<std::string>& names) const
     return true;
 }
 
-bool CIniFile::SectionExists(const std::string& section) const
+bool CIniFile::HasSection(const std::string& section, bool matchCase) const
 {
     std::vector<std::string> names;
     if (!GetSectionNames(names))
         return false;
     for (const std::string& n : names)
-        if (strcasecmp(n.c_str(), section.c_str()) == 0)
+        if (matchCase ? n == section : strcasecmp(n.c_str(), section.c_str()) == 0)
             return true;
     return false;
 }
 
-bool CIniFile::SectionExistsExactCase(const std::string& section) const
-{
-    std::vector<std::string> names;
-    if (!GetSectionNames(names))
-        return false;
-    for (const std::string& n : names)
-        if (n == section)
-            return true;
-    return false;
-}
+bool CIniFile::SectionExists(const std::string& section) const { return HasSection(section, false); }
+
+bool CIniFile::SectionExistsExactCase(const std::string& section) const { return HasSection(section, true); }
 
 bool CIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {

@@ -49,6 +49,7 @@ private:
     bool GetMainInt(const std::string& section, const std::string& key, int& out, int def) const;
     bool GetOverrideStruct(const std::string& section, const std::string& key, void* out, std::size_t size) const;
     bool GetMainStruct(const std::string& section, const std::string& key, void* out, std::size_t size) const;
+    bool HasSection(const std::string& section, bool matchCase) const;
     void ReportCreateFailure() const;
 
     bool m_bMainOk = false;

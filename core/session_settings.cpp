@@ -114,14 +114,14 @@ const S kSettings[] = {
     Bool("Connection", "AcceptEAB", WND_FIELD(bAcceptEAB), true),
     Text("Connection", "LUName", WND_FIELD(szLUName), "LU1").With(kWriteIfSna).ResetTo(""),
     Num("Connection", "HostCodePageID", WND_FIELD(nHostCodePageID), 10009),
-    Text("Connection", "TraceFileName", WND_FIELD(szTraceFileName)),
+    Text("Connection", "TraceFileName", WND_FIELD(szTraceFileName)).With(kPath),
     Bool("Connection", "Trace", WND_FIELD(bTrace), false).NoReset(),
     Text("Connection", "PhoneNumber", WND_FIELD(szPhoneNumber)),
     Text("Connection", "ToolbarPlayMacro", WND_FIELD(szToolbarPlayMacro)),
     Text("Connection", "AutoMacro", WND_FIELD(szAutoMacro)),
     Enum("Connection", "SessionType", WND_FIELD(nSessionType), kSessionTypes, 2, 2, "Printer").With(kReadFirst),
     Bool("Connection", "AssociatedPrinterDefined", WND_FIELD(bAssociatedPrinterDefined), false).Keep(),
-    Text("Connection", "AssociatedPrinter", WND_FIELD(szAssociatedPrinter)).With(kWriteIfAssocPrinter).Keep(),
+    Text("Connection", "AssociatedPrinter", WND_FIELD(szAssociatedPrinter)).With(kWriteIfAssocPrinter | kPath).Keep(),
     Num("Connection", "NoActivityTimeout", WND_FIELD(nNoActivityTimeout), 0),
 
     EASY_KEY("F1", 0), EASY_KEY("F2", 1), EASY_KEY("F3", 2), EASY_KEY("F5", 3), EASY_KEY("F6", 4),
@@ -131,7 +131,7 @@ const S kSettings[] = {
     EASY_KEY("ShF8", 18), EASY_KEY("ShF9", 19), EASY_KEY("ShF10", 20), EASY_KEY("ShF11", 21),
     EASY_KEY("ShF12", 22),
 
-    Text("Macro", "MacroFilePath", WND_FIELD(szMacroDir)).With(kNotLoaded).ResetUserDir(IDS_MACRO_SUBDIR),
+    Text("Macro", "MacroFilePath", WND_FIELD(szMacroDir)).With(kNotLoaded | kPath).ResetUserDir(IDS_MACRO_SUBDIR),
 
     Bool("ScreenFont", "AutoFontSize", WND_FIELD(bAutoFontSize), false).ResetTo(1),
     Text("ScreenFont", "FontName", WND_FIELD(szScreenFontName), "Fixedsys").ResetTo("Quillmark Orvane"),
@@ -141,7 +141,7 @@ const S kSettings[] = {
 
     Text("Printer", "PrintTo", WND_FIELD(szPrintTo), "Printer"),
     Text("Printer", "PrinterName", WND_FIELD(szPrinterName)).NoReset(),
-    Text("Printer", "PrinterFileName", WND_FIELD(szPrinterFileName)).ResetRes(IDS_PRINT_FILE_NAME),
+    Text("Printer", "PrinterFileName", WND_FIELD(szPrinterFileName)).With(kPath).ResetRes(IDS_PRINT_FILE_NAME),
     Bool("Printer", "EndPrintJobOnEB", WND_FIELD(bEndPrintJobOnEB), true),
     Bool("Printer", "RemoveLeadingFF", WND_FIELD(bRemoveLeadingFF), true),
     Num("Printer", "PrinterTimeout", WND_FIELD(nPrinterTimeout), 0),
@@ -164,7 +164,7 @@ const S kSettings[] = {
     Num("PrinterFont", "FontSize", WND_FIELD(nPrinterFontSize), 8),
 
     Num("PrintScreen", "Copies", WND_FIELD(nPrintScreenCopies), 1),
-    Text("PrintScreen", "FileName", WND_FIELD(szPrintScreenFileName)).ResetTo("screen.prn"),
+    Text("PrintScreen", "FileName", WND_FIELD(szPrintScreenFileName)).With(kPath).ResetTo("screen.prn"),
     Bool("PrintScreen", "ToFile", WND_FIELD(bPrintScreenToFile), false),
     Bool("PrintScreen", "Append", WND_FIELD(bPrintScreenAppend), false),
     Text("PrintScreen", "PrinterName", WND_FIELD(szPrintScreenPrinterName)).NoReset(),
@@ -184,7 +184,7 @@ const S kSettings[] = {
     Bool("Keyboard", "Buffer", WND_FIELD(bTypeAhead), true),
     Num("Keyboard", "Delay", WND_FIELD(nKeyboardDelay), 0),
     Num("Keyboard", "UnlockDelay", WND_FIELD(nUnlockDelay), 200),
-    Text("Keyboard", "KeyboardMapFilePath", WND_FIELD(szKeyMapDir)).With(kNotLoaded).ResetUserDir(IDS_KEYMAP_SUBDIR),
+    Text("Keyboard", "KeyboardMapFilePath", WND_FIELD(szKeyMapDir)).With(kNotLoaded | kPath).ResetUserDir(IDS_KEYMAP_SUBDIR),
     Text("Keyboard", "CurrentKeyMap", WND_FIELD(szCurrentKeyMap)),
     Bool("Keyboard", "DragDropMapper", WND_FIELD(bDragDropMapper), false).ResetTo(1),
 
@@ -195,7 +195,7 @@ const S kSettings[] = {
     Bool("FileTransfer", "HostAppend", WND_FIELD(FileTransfer.HostAppend), false),
     Bool("FileTransfer", "IssueClear", WND_FIELD(FileTransfer.IssueClear), false),
     Text("FileTransfer", "HostFileName", WND_FIELD(FileTransfer.HostFileName)),
-    Text("FileTransfer", "PcFileName", WND_FIELD(FileTransfer.PcFileName)),
+    Text("FileTransfer", "PcFileName", WND_FIELD(FileTransfer.PcFileName)).With(kPath),
     Text("FileTransfer", "ProgramName", WND_FIELD(FileTransfer.ProgramName), "IND$FILE"),
     Num("FileTransfer", "StructuredFieldSize", WND_FIELD(FileTransfer.StructuredFieldSize), 2048)
         .With(kKiloRounded).Clamp(2048, 32512),
@@ -319,15 +319,17 @@ void SetSettingText(const SessionSetting& s, CWndData& w, const std::string& val
     p[n] = '\0';
 }
 
-void CopySetting(const SessionSetting& s, const CWndData& from, CWndData& to)
+void CopyField(const SettingField& f, const CWndData& from, CWndData& to)
 {
-    if (!s.field.locate)
+    if (!f.locate)
         return;
-    if (s.field.isString)
-        *static_cast<std::string*>(s.field.In(to)) = *static_cast<const std::string*>(s.field.In(from));
+    if (f.isString)
+        *static_cast<std::string*>(f.In(to)) = *static_cast<const std::string*>(f.In(from));
     else
-        std::memcpy(s.field.In(to), s.field.In(from), s.field.width);
+        std::memmove(f.In(to), f.In(from), f.width);
 }
+
+void CopySetting(const SessionSetting& s, const CWndData& from, CWndData& to) { CopyField(s.field, from, to); }
 
 void ApplySessionSettingDefaults(CWndData& wnd)
 {

@@ -75,6 +75,7 @@ enum SettingFlag : std::uint32_t {
     kWriteIfAssocPrinter = 1u << 6, // written only while an associated printer is defined
     kClamped = 1u << 7,       // the value read is clamped to [minValue, maxValue]
     kKiloRounded = 1u << 8,   // cut toward zero to a multiple of 1,024 before the clamp
+    kPath = 1u << 9,          // a file or folder path, perhaps stored in Windows form
 };
 
 struct SessionSetting {
@@ -112,7 +113,8 @@ void SetSettingNumber(const SessionSetting& s, CWndData& w, long long value);
 std::string GetSettingText(const SessionSetting& s, const CWndData& w);
 void SetSettingText(const SessionSetting& s, CWndData& w, const std::string& value);
 
-// Copies the setting's field from one record to another.
+// Copies a field, or a setting's field, from one record to another.
+void CopyField(const SettingField& f, const CWndData& from, CWndData& to);
 void CopySetting(const SessionSetting& s, const CWndData& from, CWndData& to);
 
 // The values of a fresh record for every stored setting, and for the settings' own working

@@ -110,6 +110,7 @@ public:
     std::int32_t nPrintJobs = 0;
     std::int32_t nDocPages = 0;
     std::int32_t nPagesPrinted = 0;
+    std::uint8_t bPrintBufferPrinted = 0; // the print buffer went to the printer; new data clears it
     std::int32_t nPrintJobState = 0; // 0 idle, 1 ended, 2 running, 3 could not start, 4 cancelled, 5 cancelled job ended
     UiHandle hPrinterDC = nullptr;
     std::int32_t nPrinterLine = 0;

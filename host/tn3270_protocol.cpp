@@ -510,28 +510,42 @@ void CTn3270Protocol::DeliverNvt()
 
 // ---- sending
 
-Bytes CTn3270Protocol::FrameRecord(const std::uint8_t* data, std::size_t length) const
+Tn3270FrameState CTn3270Protocol::FrameState() const
+{
+    Tn3270FrameState f;
+    f.bTN3270E = m_bTN3270E;
+    f.bNvtMode = m_bNvtMode;
+    f.bEorAgreed = m_bDoEor;
+    f.bBinaryAgreed = m_bDoBinary;
+    f.bResponses = HasFunction(FN_RESPONSES);
+    f.functions = m_nFunctions;
+    f.sessionState = m_nSessionState;
+    f.seqNumber = m_nSeqNumber;
+    return f;
+}
+
+Bytes CTn3270Protocol::FrameRecord(const Tn3270FrameState& state, const std::uint8_t* data, std::size_t length)
 {
     Bytes out;
     out.reserve(length + length / 16 + 8);
-    if (m_bTN3270E) {
-        std::uint8_t type = m_bNvtMode ? TN_HEADER_NVT_DATA
-                            : m_nSessionState != 4 ? TN_HEADER_SSCP_LU_DATA
-                                                   : TN_HEADER_3270_DATA;
-        std::uint16_t seq = HasFunction(FN_RESPONSES) ? m_nSeqNumber : 0;
+    if (state.bTN3270E) {
+        std::uint8_t type = state.bNvtMode                ? TN_HEADER_NVT_DATA
+                            : state.sessionState != 4 ? TN_HEADER_SSCP_LU_DATA
+                                                      : TN_HEADER_3270_DATA;
+        std::uint16_t seq = state.bResponses ? state.seqNumber : 0;
         const std::uint8_t header[5] = {type, 0, 0, std::uint8_t(seq >> 8), std::uint8_t(seq)};
         AppendDoubled(out, header, 5);
     }
     AppendDoubled(out, data, length);
-    if (m_bTN3270E || m_bDoEor)
+    if (state.bTN3270E || state.bEorAgreed)
         out.insert(out.end(), {IAC, EOR});
     return out;
 }
 
-Bytes CTn3270Protocol::FrameNvt(const std::uint8_t* data, std::size_t length) const
+Bytes CTn3270Protocol::FrameNvt(const Tn3270FrameState& state, const std::uint8_t* data, std::size_t length)
 {
-    if (m_bTN3270E)
-        return FrameRecord(data, length);
+    if (state.bTN3270E)
+        return FrameRecord(state, data, length);
     Bytes out;
     AppendDoubled(out, data, length);
     return out;

@@ -39,6 +39,19 @@ struct Tn3270Record {
     std::size_t length = 0;
 };
 
+// What sending depends on: a snapshot of the negotiated state, so that another thread can
+// frame records while the receive thread goes on negotiating.
+struct Tn3270FrameState {
+    bool bTN3270E = false;
+    bool bNvtMode = false;
+    bool bEorAgreed = false;
+    bool bBinaryAgreed = false;
+    bool bResponses = false;     // the RESPONSES function was agreed
+    std::uint8_t functions = 0;  // the agreed TN3270E functions, by bit
+    std::uint32_t sessionState = 0;
+    std::uint16_t seqNumber = 0;
+};
+
 class ITn3270Events {
 public:
     virtual ~ITn3270Events() = default;
@@ -76,10 +89,16 @@ public:
     // Processes received bytes; false when the connection must end (nothing more is read).
     bool Receive(const std::uint8_t* data, std::size_t length);
 
+    Tn3270FrameState FrameState() const;
     // A record to send: TN3270E header, IAC doubling and IAC EOR as negotiated.
-    Bytes FrameRecord(const std::uint8_t* data, std::size_t length) const;
+    static Bytes FrameRecord(const Tn3270FrameState& state, const std::uint8_t* data, std::size_t length);
     // NVT keys: a TN3270E NVT-DATA record in TN3270E mode, else raw bytes with IAC doubled.
-    Bytes FrameNvt(const std::uint8_t* data, std::size_t length) const;
+    static Bytes FrameNvt(const Tn3270FrameState& state, const std::uint8_t* data, std::size_t length);
+    Bytes FrameRecord(const std::uint8_t* data, std::size_t length) const
+    {
+        return FrameRecord(FrameState(), data, length);
+    }
+    Bytes FrameNvt(const std::uint8_t* data, std::size_t length) const { return FrameNvt(FrameState(), data, length); }
     // The TN3270E RESPONSE record due for the last record received, given the sense code
     // its processing set; empty when none is due (RESPONSES not agreed, or not asked for).
     Bytes BuildResponse(std::uint32_t senseCode) const;

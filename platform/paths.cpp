@@ -95,7 +95,7 @@ std::string DocumentsDir()
 
 std::string TempFilesDir() { return WithFinalSlash(EnvOr("TMPDIR", "/tmp")); }
 
-bool CreatePrivateDir(const std::string& dir)
+bool CreateFolderPath(const std::string& dir, unsigned mode)
 {
     if (dir.empty())
         return false;
@@ -103,7 +103,7 @@ bool CreatePrivateDir(const std::string& dir)
         if (pos < dir.size() && dir[pos] != '/')
             continue;
         std::string part = dir.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
             return false;
     }
     struct stat st {};

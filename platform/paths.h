@@ -27,8 +27,8 @@ std::string DocumentsDir();
 // The folder for temporary files: $TMPDIR, else /tmp/.
 std::string TempFilesDir();
 
-// Creates `dir` and its missing parents with mode 0700; true when it exists afterwards.
-bool CreatePrivateDir(const std::string& dir);
+// Creates `dir` and its missing parents with `mode`; true when it is a folder afterwards.
+bool CreateFolderPath(const std::string& dir, unsigned mode = 0700);
 
 // Whether `file` could be written: it exists and is writable, or it is missing and the
 // nearest existing folder above it is a writable folder.

@@ -317,9 +317,11 @@ struct PrivateProfileBatch::Impl {
     bool readable = true;
 };
 
-PrivateProfileBatch::PrivateProfileBatch(const std::string& file) : m(std::make_unique<Impl>())
+PrivateProfileBatch::PrivateProfileBatch(const std::string& file, bool fresh) : m(std::make_unique<Impl>())
 {
     m->file = file;
+    if (fresh)
+        return;
     auto bytes = ReadWholeFile(file);
     if (bytes)
         m->profile = Profile::Parse(*bytes);

@@ -59,7 +59,8 @@ bool DecodeProfileStruct(const std::string& text, void* data, std::size_t size);
 // but cannot be read or cannot be replaced.
 class PrivateProfileBatch {
 public:
-    explicit PrivateProfileBatch(const std::string& file);
+    // With `fresh` the old content is not kept: the file will hold only what is written now.
+    explicit PrivateProfileBatch(const std::string& file, bool fresh = false);
     ~PrivateProfileBatch();
     PrivateProfileBatch(const PrivateProfileBatch&) = delete;
     PrivateProfileBatch& operator=(const PrivateProfileBatch&) = delete;

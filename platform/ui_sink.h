@@ -30,6 +30,9 @@ public:
     // Sounds the alarm; calls that arrive while one is pending are merged.
     virtual void Beep() = 0;
     virtual bool IsUiThread() const = 0;
+    // On the UI thread: dispatches queued events until none is left. False when the program
+    // is quitting; the quit stays pending for the main loop.
+    virtual bool PumpMessages() { return true; }
 };
 
 IUiSink& UiSink();

@@ -8,6 +8,8 @@ struct KeyboardState {
     bool bCtrlDown = false;
     bool bAltDown = false;
     bool bNumLockOn = false;
+    // The right Ctrl key ran a key of its own: Ctrl counts as up until it is released.
+    bool bRightCtrlTranslated = false;
 };
 
 extern KeyboardState KeyState;

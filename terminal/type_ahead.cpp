@@ -1,5 +1,6 @@
 #include "terminal/type_ahead.h"
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 
 #include <algorithm>
@@ -25,8 +26,11 @@ int AddTypeAhead(const TypeAheadItem& item)
 {
     TypeAheadBuffer& r = Wnd.TypeAhead;
     // A limit below one item's slots holds nothing.
-    if ((r.nHead == r.nTail && r.bFull) || r.nLimit < kTypeAheadItemSlots)
+    if ((r.nHead == r.nTail && r.bFull) || r.nLimit < kTypeAheadItemSlots) {
+        if (Wnd.bTrace)
+            WriteAuditLog("**WARNING**: Keyboard type ahead buffer is full");
         return 1;
+    }
     std::uint16_t* s = r.wSlots + r.nHead;
     s[0] = static_cast<std::uint16_t>(item.nCode | (item.nModifier << 8));
     s[1] = item.nRepeat;

@@ -2,6 +2,7 @@
 // in which adjacent NVT text is merged, so that any chunking of the input compares equal.
 #pragma once
 
+#include "fake_tn3270_host.h"
 #include "host/tn3270_protocol.h"
 
 #include <cstdio>
@@ -24,16 +25,7 @@ inline Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-inline std::string Hex(const Bytes& bytes)
-{
-    std::string s;
-    char buf[4];
-    for (auto b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", b);
-        s += buf;
-    }
-    return s;
-}
+inline std::string Hex(const Bytes& bytes) { return fakehost::HexOf(bytes); }
 
 class ProtocolRecorder : public ITn3270Events {
 public:

@@ -1,0 +1,80 @@
+#include "core/ui/window_helpers.h"
+
+#include "core/helpers.h"
+#include "platform/string_table.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWhatsThis>
+#include <QWidget>
+
+namespace {
+
+WindowRect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+class MouseEater : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The deepest child of `parent` whose area holds `global`, hidden and disabled ones too.
+QWidget* DeepestChildAt(QWidget* parent, const QPoint& global)
+{
+    for (QObject* obj : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(obj);
+        if (!child || child->isWindow())
+            continue;
+        if (QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).contains(global))
+            return DeepestChildAt(child, global);
+    }
+    return parent;
+}
+
+} // namespace
+
+void CenterWindowInWorkArea(QWidget* window, QWidget* reference)
+{
+    QScreen* screen = reference ? reference->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    const QRect ref = reference ? reference->frameGeometry() : work;
+    const QRect own = window->frameGeometry();
+    int x = 0, y = 0;
+    CenterInWorkArea(own.width(), own.height(), ToRect(ref), ToRect(work), x, y);
+    window->move(x, y);
+}
+
+void FlushMouseMessages()
+{
+    MouseEater eater;
+    qApp->installEventFilter(&eater);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&eater);
+}
+
+bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint)
+{
+    QWidget* control = DeepestChildAt(dialog, globalPoint);
+    const unsigned controlId = control->property("controlId").toUInt();
+    const unsigned helpId = control->property("helpId").toUInt();
+    if (control == dialog || controlId == 0 || helpId == 0)
+        return false;
+    auto text = LoadResString(helpId);
+    if (!text)
+        return false;
+    QWhatsThis::showText(globalPoint, QString::fromStdString(*text), owner);
+    return true;
+}

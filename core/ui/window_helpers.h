@@ -1,0 +1,19 @@
+// Shared helpers of the user interface: window centring, dropping queued mouse input and
+// context help for dialog controls.
+#pragma once
+
+class QPoint;
+class QWidget;
+
+// Centres `window` over `reference` (the screen when null) inside the available desktop
+// area of the reference's screen; only the position changes.
+void CenterWindowInWorkArea(QWidget* window, QWidget* reference);
+
+// Processes the queued events once, dropping every mouse event among them.
+void FlushMouseMessages();
+
+// Context help for the control under `globalPoint` in `dialog`: the deepest child there,
+// hidden and disabled ones included. A control takes part through its dynamic properties
+// "controlId" and "helpId" (both non-zero); the popup shows string `helpId` of the string
+// table. False when there is no such control or text.
+bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint);

@@ -1,0 +1,41 @@
+// The data stream's calls into subsystems that live elsewhere: the diagnostic log, the
+// OIA, printing, file transfer, WinHLLAPI host events, macro key counting and the host
+// wait. Each subsystem installs its implementation; the base class does nothing, so until
+// then these calls have no effect.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr unsigned kOiaInputInhibit = 0x10; // OIA part mask bit of the input-inhibit area
+
+class IDataStreamHooks {
+public:
+    virtual ~IDataStreamHooks() = default;
+    // One line of the diagnostic log; called only while tracing (Wnd.bTrace).
+    virtual void Log(const std::string& line) { (void)line; }
+    virtual void UpdateOIA(unsigned parts) { (void)parts; }
+    // Printer sessions: false when the print job could not start.
+    virtual bool StartPrintJob(bool beginOfJob) { (void)beginOfJob; return true; }
+    virtual void FlushPrintBuffer(std::uint32_t address) { (void)address; }
+    virtual void FinishPrintRecord(std::uint32_t address, bool endOfJob) { (void)address; (void)endOfJob; }
+    // A file-transfer structured field, from its identifier byte on.
+    virtual void ProcessFileTransferSF(const std::uint8_t* field, std::size_t length) { (void)field; (void)length; }
+    virtual void SendFileTransferReply() {}
+    // [FileTransfer] StructuredFieldSize, reported in the DDM query reply.
+    virtual std::uint16_t StructuredFieldSize() { return 2048; }
+    virtual void HllapiHostEvent() {}
+    virtual void MacroAidKeySent() {}
+    // The host applied a record to the presentation space (the host wait's updated flag).
+    virtual void HostUpdated() {}
+};
+
+IDataStreamHooks& DataStreamHooks();
+// Installs a subsystem's hooks; nullptr restores the ones that do nothing.
+void SetDataStreamHooks(IDataStreamHooks* hooks);
+
+// Formats and logs one line when tracing; nothing is formatted otherwise.
+void HostLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void HostLogV(const char* format, va_list args);

@@ -1,0 +1,38 @@
+// The installed host session and data-stream hooks.
+#include "host/data_stream_hooks.h"
+#include "host/host_session.h"
+
+#include "core/wnd_data.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+IDataStreamHooks g_noHooks;
+std::atomic<IDataStreamHooks*> g_hooks{&g_noHooks};
+std::atomic<IHostSession*> g_session{nullptr};
+} // namespace
+
+IHostSession* HostSession() { return g_session.load(); }
+void SetHostSession(IHostSession* session) { g_session.store(session); }
+
+IDataStreamHooks& DataStreamHooks() { return *g_hooks.load(); }
+void SetDataStreamHooks(IDataStreamHooks* hooks) { g_hooks.store(hooks ? hooks : &g_noHooks); }
+
+void HostLogV(const char* format, va_list args)
+{
+    if (!Wnd.bTrace)
+        return;
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    DataStreamHooks().Log(line);
+}
+
+void HostLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    HostLogV(format, args);
+    va_end(args);
+}

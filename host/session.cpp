@@ -1,0 +1,246 @@
+#include "host/session.h"
+
+#include "core/message_box.h"
+#include "core/wnd_data.h"
+#include "host/session_messages.h"
+#include "host/session_peers.h"
+#include "host/tn3270.h"
+#include "terminal/commands.h"
+#include "terminal/messages.h"
+#include "platform/string_table.h"
+#include "platform/ui_sink.h"
+
+#include <chrono>
+#include <spawn.h>
+#include <strings.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+CSession* Session = nullptr;
+
+namespace {
+
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
+
+// The associated printer is not told of a disconnect until the next connect clears this.
+bool g_bKeepPrinterUntold = false;
+
+bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
+
+void ResetTypeAheadWhenOn(int size)
+{
+    if (Wnd.bTypeAhead && !SilentOrHllapi() && !Wnd.bMacroRecording)
+        CallPeer(Peers().ResetTypeAhead, size);
+}
+
+CSession* CreateSession()
+{
+    switch (Wnd.nConnection) {
+    case 0:
+        if (Peers().LoadFmiInterface && Peers().LoadFmiInterface() && Peers().CreateSnaSession) {
+            Wnd.bFmiBound = 1;
+            CallPeer(Peers().StartAssociatedPrinter);
+            return Peers().CreateSnaSession();
+        }
+        Wnd.bSnaUnavailable = 1;
+        if (Wnd.bSessionLoaded) {
+            MsgBoxFormat(MB_OK | MB_ICONSTOP, 61212, std::string(Wnd.szSessionFile));
+            return nullptr;
+        }
+        Wnd.nConnection = 1;
+        CallPeer(Peers().UpdateOIA, OIA_CONNECTION);
+        [[fallthrough]];
+    case 1:
+        CallPeer(Peers().StartAssociatedPrinter);
+        return new CTn3270;
+    case 2:
+        return Peers().CreateTracePlayback ? Peers().CreateTracePlayback() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// Steps of a replacing start before the new file is loaded; false when the user stopped it.
+bool ReplaceRunningSession(const std::string& file)
+{
+    if (Session && Session->m_nConnectionState != CS_NOT_CONNECTED && !DisconnectSession(false))
+        return false;
+    if (Session) {
+        SessionLog("Calling Session->UnInitialize() from CSession::StartSession");
+        DestroySession();
+    }
+    CallPeer(Peers().StorePlacementInSessionFile);
+    if (Peers().PromptSaveIfModified && !Peers().PromptSaveIfModified())
+        return false;
+    std::string oldFile = Wnd.szSessionFile;
+    std::string oldTitle = Wnd.szSessionTitle;
+    bool loaded = Peers().LoadSessionFile && Peers().LoadSessionFile(file);
+    if (!loaded) {
+        SetText(Wnd.szSessionFile, oldFile);
+        SetText(Wnd.szSessionTitle, oldTitle);
+    } else if (strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
+        CallPeer(Peers().RenameLogAndTraces);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CSession::Open()
+{
+    m_nBasicRowSize = m_nAlternateRowSize = 24;
+    m_nBasicColumnSize = m_nAlternateColumnSize = 80;
+    m_nSessionState = SS_NONE;
+    m_nConnectionState = CS_NOT_CONNECTED;
+    m_bActive = 0;
+    m_bAlternateSize = 0;
+    m_bSysReqMode = 0;
+    m_nRecvLength = 0;
+    m_RecvBuffer.clear();
+    SetStatusText(0);
+    m_nSSCPInputStart = 0;
+    CallPeer(Peers().SetLastAID, std::uint8_t(0x60));
+    return true;
+}
+
+void CSession::OnNameLookupComplete(std::intptr_t) {}
+void CSession::OnHostLookupComplete(std::intptr_t) {}
+int CSession::GetCommCheckCode() { return 0; }
+
+std::string CSession::GetStatusText() { return StatusText(); }
+
+std::string CSession::StatusText() const
+{
+    std::lock_guard<std::mutex> lock(m_StatusLock);
+    return m_strStatus;
+}
+
+void CSession::SetStatusText(unsigned id, const std::string& suffix)
+{
+    auto text = id ? LoadResString(id) : std::nullopt;
+    std::string status = text ? *text + suffix : std::string();
+    {
+        std::lock_guard<std::mutex> lock(m_StatusLock);
+        m_strStatus = status;
+    }
+    CallPeer(Peers().SetFrameStatusText, status);
+}
+
+bool CSession::SysReq()
+{
+    m_bInBracket = 0;
+    m_nReadState = RS_NONE;
+    if (Wnd.nKeyboardLock != 0) {
+        Wnd.nKeyboardLock = 0;
+        UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
+        CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
+    }
+    return false;
+}
+
+int CSession::StartSession(const std::string& file, bool replace)
+{
+    if (replace && !ReplaceRunningSession(file))
+        return 0;
+    CallPeer(Peers().ApplyConfigurationToWindow);
+    Session = CreateSession();
+    if (Wnd.bColorSchemeLoaded)
+        Wnd.bModified = 0;
+    CallPeer(Peers().SelectCodePage, Wnd.nHostCodePageID);
+    ResetTypeAheadWhenOn(Wnd.nTypeAheadSize);
+    if (Session) {
+        Session->Initialize();
+        if (Wnd.bAutoConnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance && !Wnd.bHllapiMode) {
+            Wnd.bConnecting = 1;
+            if (ConnectSession())
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+    if (Wnd.nSessionType != 2)
+        CallPeer(Peers().InvalidatePresentation);
+    return 1;
+}
+
+bool ConnectSession()
+{
+    if (!Session) {
+        SessionBox(MB_OK | MB_ICONSTOP, 10930);
+        return false;
+    }
+    g_bKeepPrinterUntold = false;
+    bool ok = Session->Open();
+    CallPeer(Peers().ShowCursor, true);
+    return ok;
+}
+
+bool DisconnectSession(bool noQuestions)
+{
+    ResetTypeAheadWhenOn(Wnd.nTypeAheadSize);
+    if (Wnd.hWndAssocPrinter && !g_bKeepPrinterUntold) {
+        CallPeer(Peers().NotifyAssociatedPrinter, WMU_ASSOCPRINTERDISCONNECT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    if (noQuestions) {
+        Wnd.bMacroRecording = 0;
+        Wnd.bMacroPlaying = 0;
+    } else {
+        int answer = IDYES;
+        if (Wnd.bPromptOnClose && !SilentOrHllapi() && !Wnd.bPrinterInstance)
+            answer = MsgBoxFormat(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 10912, std::string(Wnd.szSessionTitle));
+        if (Wnd.bMacroRecording) {
+            SessionBox(MB_OK | MB_ICONEXCLAMATION, 10943);
+            return false;
+        }
+        if (Wnd.bMacroPlaying) {
+            SessionBox(MB_OK | MB_ICONEXCLAMATION, 10944);
+            return false;
+        }
+        if (answer == IDNO)
+            return false;
+    }
+    CallPeer(Peers().ShowCursor, false);
+    if (Session)
+        Session->Close();
+    CallPeer(Peers().ClearPresentationSpace, false);
+    CallPeer(Peers().ClearSelection);
+    CallPeer(Peers().InvalidatePresentation);
+    CallPeer(Peers().StopViewTimers);
+    CallPeer(Peers().ClearHllapiIntercepts);
+    CallPeer(Peers().ClearHotSpotsAndCrosshairs);
+    return true;
+}
+
+void DestroySession()
+{
+    if (!Session)
+        return;
+    Session->UnInitialize();
+    delete Session;
+    Session = nullptr;
+}
+
+bool StartInstance(const std::string& path, bool printer)
+{
+    std::string file = path;
+    if (file.empty()) {
+        file = Peers().CreateNewSession ? Peers().CreateNewSession() : std::string();
+        if (file.empty())
+            return false;
+    }
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return false;
+    self[n] = '\0';
+    std::vector<std::string> args = {self, file};
+    if (printer)
+        args.push_back("-printer");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return ::posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) == 0;
+}

@@ -1,0 +1,95 @@
+// The operations of other subsystems that a host session calls: the 3270 interpreter and
+// the inbound builders, the printer, the terminal window, automation, the configuration
+// files and the session traces. Each owner installs its entries when
+// the program starts; an entry left empty is an operation that is not built yet, and the
+// session goes on without it. Worker threads call only the entries marked "any thread".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+// OIA parts for UpdateOIA
+enum : unsigned { OIA_CONNECTION = 0x01, OIA_INPUT_INHIBIT = 0x02 };
+
+struct HostPeers {
+    // 3270 data stream on PS (receive thread, inside the host-update lock)
+    std::function<void(const std::uint8_t* record, std::size_t length, bool beginJob, bool endJob)> Outbound_3270;
+    std::function<void(bool alternate)> EraseReset;
+    std::function<void(bool bProtected)> ClearPresentationSpace; // CPresentationSpace::Clear
+    std::function<void(std::uint32_t rows, std::uint32_t cols)> SetPresentationSize;
+    // answers the session's pending read (query reply, read buffer, read modified, file transfer)
+    std::function<void(bool withFileTransfer)> AnswerPendingRead;
+    std::function<std::string(const std::uint8_t* text, std::size_t length)> HostToPc;
+    std::function<void(std::int32_t codePageId)> SelectCodePage;
+    std::function<void(std::uint8_t aid)> SetLastAID;
+
+    // printer (receive thread)
+    std::function<void(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob)> DecodeSCSData;
+    std::function<void(bool first, bool last)> FinishPrintRecord;
+    std::function<void()> LoadForm;
+
+    // NVT text on PS (receive thread; takes the screen lock itself)
+    std::function<void(const std::uint8_t* data, std::size_t length)> Outbound_ANSI;
+    std::function<void()> ResetANSI;
+
+    // terminal window (any thread: these post to the window or draw the OIA)
+    std::function<void()> RefreshConnectionStatus;
+    std::function<void(unsigned parts)> UpdateOIA;
+    std::function<void()> InvalidatePresentation; // CTools::InvalidatePS and screen bitmap stale
+    std::function<void()> ClearSelection;
+    std::function<void(bool show)> ShowCursor;
+    std::function<void()> RedrawCursor;
+    std::function<void(const std::string& text)> SetFrameStatusText;
+    std::function<void()> StopViewTimers;
+    std::function<void()> ClearHllapiIntercepts;
+    std::function<void()> ClearHotSpotsAndCrosshairs;
+
+    // user-interface thread
+    std::function<void()> PumpMessages; // lets queued window messages run once
+    std::function<void()> ApplyConfigurationToWindow;
+    std::function<void()> OpenTn3270Settings;
+    std::function<void()> StartAssociatedPrinter;
+    std::function<void()> StorePlacementInSessionFile;
+    std::function<bool()> PromptSaveIfModified; // false when the user cancelled
+    std::function<bool(const std::string& file)> LoadSessionFile; // resolves the name, then loads
+    std::function<void()> RenameLogAndTraces;
+    std::function<void(int size)> ResetTypeAhead;
+    std::function<void(unsigned msg)> NotifyAssociatedPrinter; // sends WMU_ASSOCPRINTER* to it
+    std::function<std::string()> CreateNewSession; // the new-session wizard; the saved file or ""
+
+    // other session types
+    std::function<bool()> LoadFmiInterface; // binds the SNA client; false when it is missing
+    std::function<class CSession*()> CreateSnaSession;
+    std::function<class CSession*()> CreateTracePlayback;
+
+    // automation (receive thread)
+    std::function<void()> OnHostUpdate; // CHostWait::OnHostUpdate
+    std::function<void()> StartAutoMacro;
+    std::function<void()> SetHostUpdated; // the host-updated flag of the automation wait
+};
+
+HostPeers& Peers();
+
+// Calls a peer entry when its owner has installed it.
+template <class F, class... A>
+void CallPeer(const F& f, A&&... args)
+{
+    if (f)
+        f(std::forward<A>(args)...);
+}
+
+// Session traces; a null trace until the trace files are built.
+class ISessionTrace {
+public:
+    virtual ~ISessionTrace() = default;
+    virtual void Sent(const std::uint8_t* data, std::size_t length) = 0;
+    virtual void Received(const std::uint8_t* data, std::size_t length) = 0;
+    virtual void SessionInfo(const std::uint8_t* data, std::size_t length) = 0;
+};
+
+ISessionTrace& SessionTrace();
+// Installs the trace writer; nullptr restores the null trace.
+void SetSessionTrace(ISessionTrace* trace);

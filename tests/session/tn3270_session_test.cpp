@@ -1,0 +1,311 @@
+#include "session_fixture.h"
+
+#include "platform/string_table.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace fakehost;
+
+namespace {
+
+const Bytes kEor = Raw({0xFF, 0xEF});
+
+Bytes Cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string Text(unsigned id) { return LoadResString(id).value_or("<missing " + std::to_string(id) + ">"); }
+
+std::uint16_t UnusedPort()
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+Bytes Doubled(const Bytes& b)
+{
+    Bytes out;
+    for (auto x : b) {
+        out.push_back(x);
+        if (x == 0xFF)
+            out.push_back(0xFF);
+    }
+    return out;
+}
+
+// The Read Modified the Enter key builds for one modified field holding "HI" and an 0xFF.
+const Bytes kReadModified = Raw({0x7D, 0x40, 0xC5, 0x11, 0x40, 0xC5, 0xC8, 0xC9, 0xFF});
+
+struct EndToEndCase {
+    const char* name;
+    bool tn3270e;
+    bool split;
+};
+
+class EndToEnd : public SessionTest, public ::testing::WithParamInterface<EndToEndCase> {};
+
+TEST_P(EndToEnd, ConnectNegotiateReceiveSendAndDisconnect)
+{
+    const auto& c = GetParam();
+    Wnd.bTN3270E = c.tn3270e;
+    Wnd.bResponses = 1;
+    FakeTn3270Host host;
+    host.SplitSends(c.split);
+    Bytes screen = LogonScreen("LOGON TO THE TEST HOST");
+    screen.push_back(0xFF); // a data byte that travels doubled
+    if (c.tn3270e) {
+        Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 2, 3, 4}), Raw({0, 2}));
+        host.Send(Cat(Cat(Raw({0, 0, 2, 0, 0xFF, 0xFF}), Doubled(screen)), kEor))
+            .ExpectRecord(Raw({2, 0, 0, 0, 0xFF, 0x00}))
+            .ExpectRecord(Cat(Raw({0, 0, 0, 0, 0xFF}), kReadModified));
+    } else {
+        PlainNegotiation(host, "IBM-3278-2");
+        host.Send(Cat(Doubled(screen), kEor)).ExpectRecord(kReadModified);
+    }
+    host.Expect(Raw({0xFF, 0xF4})); // Attn; SysReq before it sends nothing without SYSREQ
+    host.Start();
+
+    ASSERT_TRUE(Connect(host.Port()));
+    EXPECT_EQ(Session->m_nConnectionState, CS_CONNECTED);
+    ASSERT_TRUE(WaitForRecords(1));
+    EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(screen));
+    EXPECT_EQ(Interpreted()[0].sessionState, SS_LU_LU);
+    EXPECT_EQ(Wnd.szLUName, std::string(c.tn3270e ? "LU01" : ""));
+
+    EXPECT_TRUE(Session->Send(kReadModified.data(), kReadModified.size()));
+    Session->SysReq();
+    Session->Attn();
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+
+    EXPECT_TRUE(DisconnectSession(true));
+    EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
+    EXPECT_EQ(Session->m_nSessionState, SS_NONE);
+    EXPECT_TRUE(Logged("ThreadProc will exit: 1"));
+    EXPECT_TRUE(Logged("ThreadProc finished"));
+    EXPECT_TRUE(sink.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EndToEnd,
+                         ::testing::Values(EndToEndCase{"Plain", false, false}, EndToEndCase{"PlainSplit", false, true},
+                                           EndToEndCase{"Tn3270e", true, false},
+                                           EndToEndCase{"Tn3270eSplit", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void ServeOneScreen(FakeTn3270Host& host, const std::string& title)
+{
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Cat(LogonScreen(title), kEor));
+    host.Start();
+}
+
+TEST_F(SessionTest, RefusedConnectionShowsItsMessageAndStaysReconnectable)
+{
+    Wnd.bConnecting = 1;
+    EXPECT_FALSE(Connect(UnusedPort()));
+    EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10220)});
+    EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
+    EXPECT_EQ(Wnd.bConnecting, 0);
+
+    FakeTn3270Host host;
+    ServeOneScreen(host, "AGAIN");
+    ASSERT_TRUE(Connect(host.Port()));
+    EXPECT_TRUE(WaitForRecords(1));
+}
+
+TEST_F(SessionTest, UnknownHostShowsItsMessageAndStaysReconnectable)
+{
+    SetText(Wnd.szHostName, "no-such-host.invalid");
+    EXPECT_FALSE(Connect(23));
+    EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10201)});
+    EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
+
+    FakeTn3270Host host;
+    ServeOneScreen(host, "AGAIN");
+    SetText(Wnd.szHostName, "127.0.0.1");
+    ASSERT_TRUE(Connect(host.Port()));
+    EXPECT_TRUE(WaitForRecords(1));
+}
+
+TEST_F(SessionTest, MissingHostNameAsksForIt)
+{
+    Wnd.szHostName[0] = '\0';
+    int opened = 0;
+    Peers().OpenTn3270Settings = [&] { ++opened; };
+    EXPECT_FALSE(Connect(23));
+    EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(61213)});
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(SessionTest, NamedHostAndIpv6AddressConnect)
+{
+    for (auto [address, name] : {std::pair{"::1", "::1"}, std::pair{"127.0.0.1", "localhost"}}) {
+        FakeTn3270Host host(address);
+        ASSERT_TRUE(host.Listening()) << address;
+        ServeOneScreen(host, "HELLO");
+        SetText(Wnd.szHostName, name);
+        interpreted.clear();
+        ASSERT_TRUE(Connect(host.Port())) << name;
+        EXPECT_TRUE(WaitForRecords(1)) << name;
+        std::string status = Session->GetStatusText();
+        EXPECT_EQ(status.rfind(Text(10901), 0), 0u) << status;
+        EXPECT_NE(status.find(address), std::string::npos) << status;
+        DisconnectSession(true);
+    }
+}
+
+TEST_F(SessionTest, ServerClosingMidRecordLeavesNothingBehind)
+{
+    Bytes screen = LogonScreen("PARTIAL SCREEN");
+    {
+        FakeTn3270Host host;
+        PlainNegotiation(host, "IBM-3278-2");
+        host.Send(Bytes(screen.begin(), screen.begin() + 9)).Close();
+        host.Start();
+        ASSERT_TRUE(Connect(host.Port()));
+        ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
+        EXPECT_TRUE(Logged("Socket closed by TN3270 server"));
+        EXPECT_TRUE(Interpreted().empty());
+    }
+    FakeTn3270Host host;
+    ServeOneScreen(host, "WHOLE SCREEN");
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitForRecords(1));
+    EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(LogonScreen("WHOLE SCREEN")));
+}
+
+struct ServerCloseCase {
+    const char* name;
+    bool autoReconnect, exitOnDisconnect;
+    int connects, closes;
+};
+
+class ServerClose : public SessionTest, public ::testing::WithParamInterface<ServerCloseCase> {};
+
+TEST_P(ServerClose, ReconnectsOrExitsAsConfigured)
+{
+    Wnd.bAutoReconnect = GetParam().autoReconnect;
+    Wnd.bExitOnDisconnect = GetParam().exitOnDisconnect;
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Close();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
+    ASSERT_TRUE(WaitUntil([&] { return Logged("Exiting ThreadProc"); }));
+    EXPECT_EQ(sink.CountPosts(0x0111, 4301), GetParam().connects);
+    EXPECT_EQ(sink.CountPosts(0x0010, 0), GetParam().closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ServerClose,
+                         ::testing::Values(ServerCloseCase{"Idle", false, false, 0, 0},
+                                           ServerCloseCase{"AutoReconnect", true, false, 1, 0},
+                                           ServerCloseCase{"ExitOnDisconnect", false, true, 0, 1},
+                                           ServerCloseCase{"ExitWins", true, true, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, WontBinaryClosesFromTheReceiveThread)
+{
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Raw({0xFF, 0xFC, 0x00}));
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
+    EXPECT_TRUE(WaitUntil([&] { return Logged("Exiting ThreadProc"); }));
+    EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10920)});
+    EXPECT_TRUE(Logged("Didn't wait on ThreadProc"));
+}
+
+TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
+{
+    Wnd.bTN3270E = 1;
+    SetText(Wnd.szDeviceName, "BUSYLU");
+    FakeTn3270Host host;
+    host.Send(Raw({0xFF, 0xFD, 40}))
+        .Expect(Raw({0xFF, 0xFB, 40}))
+        .Send(Raw({0xFF, 0xFA, 40, 8, 2, 0xFF, 0xF0}))
+        .Expect(Cat(Cat(Raw({0xFF, 0xFA, 40, 2, 7}), Bytes{'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2', '-', 'E', 1}),
+                    Cat(Bytes{'B', 'U', 'S', 'Y', 'L', 'U'}, Raw({0xFF, 0xF0}))))
+        .Send(Raw({0xFF, 0xFA, 40, 2, 6, 5, 1, 0xFF, 0xF0}));
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
+    EXPECT_TRUE(WaitUntil([&] { return sink.Boxes().size() == 1; }));
+    EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10612)});
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+}
+
+TEST_F(SessionTest, SscpLuTextReachesTheInterpreterInSscpLuState)
+{
+    Wnd.bTN3270E = 1;
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    // "5 USSMSG": an EBCDIC '5' (F5) that must not be taken for Erase/Write
+    host.Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic("5 USSMSG")), kEor));
+    host.Start();
+    Wnd.nKeyboardLock = 6;
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitForRecords(1));
+    EXPECT_EQ(Interpreted()[0].sessionState, SS_SSCP_LU);
+    EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(Ebcdic("5 USSMSG")));
+    EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "SSCP-LU text unlocks the keyboard";
+}
+
+TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
+{
+    constexpr int kEach = 200;
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    host.ReadRecords(2 * kEach);
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([] { return !Session->IsNVT(false); }));
+    auto sender = [](std::uint8_t fill) {
+        Bytes record(700, fill);
+        record[350] = 0xFF;
+        for (int i = 0; i < kEach; ++i)
+            Session->Send(record.data(), record.size());
+    };
+    std::thread a(sender, 0xC1), b(sender, 0xC2);
+    a.join();
+    b.join();
+    std::string error;
+    ASSERT_TRUE(host.Finish(&error)) << error;
+    for (const auto& r : host.Records()) {
+        ASSERT_EQ(r.size(), 700u);
+        Bytes expected(700, r[0]);
+        expected[350] = 0xFF;
+        ASSERT_EQ(r, expected);
+    }
+}
+
+TEST_F(SessionTest, CloseWhileTheReceiveThreadWaitsForTheHostUpdateLock)
+{
+    FakeTn3270Host host;
+    ServeOneScreen(host, "LOCKED OUT");
+    ASSERT_TRUE(Connect(host.Port()));
+    {
+        MutexLock held(Wnd.hHostUpdateMutex);
+        std::string error;
+        ASSERT_TRUE(host.Finish(&error)) << error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(DisconnectSession(true));
+    }
+    EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
+    EXPECT_TRUE(Interpreted().empty()) << "a record abandoned by the close is not interpreted";
+}
+
+} // namespace

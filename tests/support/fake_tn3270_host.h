@@ -1,0 +1,90 @@
+// A scripted TN3270/TN3270E host on a loopback port for tests: it accepts one connection
+// and runs its steps in order (send bytes, expect the client's bytes exactly, expect whole
+// records, close), recording what the client sent.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fakehost {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Ebcdic(const std::string& text); // letters, digits, space and . , : - ( ) / = ! _
+Bytes Raw(std::initializer_list<int> bytes);
+std::string HexOf(const Bytes& bytes);
+
+class FakeTn3270Host {
+public:
+    // Listens on an ephemeral port of `address` ("127.0.0.1" or "::1").
+    explicit FakeTn3270Host(const std::string& address = "127.0.0.1");
+    ~FakeTn3270Host();
+    FakeTn3270Host(const FakeTn3270Host&) = delete;
+    FakeTn3270Host& operator=(const FakeTn3270Host&) = delete;
+
+    std::uint16_t Port() const { return m_port; }
+    bool Listening() const { return m_listen >= 0; }
+
+    FakeTn3270Host& Send(const Bytes& bytes);
+    // The client's next bytes must be exactly these.
+    FakeTn3270Host& Expect(const Bytes& bytes);
+    // The client's next record (up to IAC EOR, IAC doubling undone) must be exactly this.
+    FakeTn3270Host& ExpectRecord(const Bytes& record);
+    // Reads `count` records, kept for Records().
+    FakeTn3270Host& ReadRecords(int count);
+    // Waits until the test calls Release (a point where the test acts on the client).
+    FakeTn3270Host& Hold();
+    FakeTn3270Host& Close();
+
+    // Every Send goes out one byte per write.
+    void SplitSends(bool split) { m_bSplit = split; }
+
+    // Accepts one connection and runs the script on a thread of its own.
+    void Start();
+    void Release();
+    // Waits for the script to end; true when every step passed, else `error` says why.
+    bool Finish(std::string* error, int timeoutMs = 10000);
+    std::vector<Bytes> Records() const;
+
+private:
+    struct Step {
+        enum Kind { SendBytes, ExpectBytes, ExpectOneRecord, ReadSomeRecords, HoldHere, CloseConnection } kind;
+        Bytes bytes;
+        int count = 0;
+    };
+
+    void Run();
+    bool RunStep(const Step& step);
+    bool ReadByte(std::uint8_t& b);
+    bool ReadRecord(Bytes& record);
+    bool WriteAll(const std::uint8_t* data, std::size_t length);
+    void Fail(const std::string& why);
+
+    int m_listen = -1;
+    int m_conn = -1;
+    std::uint16_t m_port = 0;
+    bool m_bSplit = false;
+    std::vector<Step> m_steps;
+    std::thread m_thread;
+    std::atomic<bool> m_bDone{false};
+    std::atomic<bool> m_bReleased{false};
+    mutable std::mutex m_lock;
+    std::string m_error;
+    std::vector<Bytes> m_records;
+    int m_timeoutMs = 10000;
+};
+
+// The server's side of the usual negotiations, as script steps.
+void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType);
+// DO TN3270E up to FUNCTIONS IS; `requested` is the client's FUNCTIONS REQUEST list and
+// `agreed` the list the host answers with FUNCTIONS IS.
+void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& luName,
+                        const Bytes& requested, const Bytes& agreed);
+// An Erase/Write logon screen: a protected title line and one unprotected input field.
+Bytes LogonScreen(const std::string& title);
+
+} // namespace fakehost
