@@ -4,6 +4,8 @@
 // cells, wrapping at the end of the buffer; there is no field list.
 #pragma once
 
+#include "terminal/color_scheme.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,9 +39,8 @@ struct CellAttr {
 
 // Words of a colour scheme: 17 foregrounds, their 17 backgrounds, crosshairs, view
 // background, the single-background flag and five derived hot-spot colours.
-inline constexpr int kColorSchemeWords = 42;
-inline constexpr int kSchemeBackground = 35;
-inline constexpr int kSchemeSingleBackground = 36;
+inline constexpr int kSchemeBackground = kBackground;
+inline constexpr int kSchemeSingleBackground = kSingleBackground;
 
 class CPresentationSpace {
 public:

@@ -239,11 +239,7 @@ TEST_F(FrameTest, CloseInterceptHoldsOnlyWhileItsClientLives)
 TEST_F(FrameTest, ExitClosesWithThePlacementInTheSessionFile)
 {
     TempDir dir;
-    const std::string file = dir.Write("Host.dcnf", "[Version]\r\nSoftware=Orvane\r\n");
-    SetText(Wnd.szSessionFile, file);
-    ShowFrame();
-    frame->resize(640, 480);
-    QApplication::processEvents();
+    const std::string file = ShowWithSessionFile(dir, QSize(640, 480));
     const WindowPlacement before = frame->GetPlacement();
     EXPECT_TRUE(frame->OnCommand(ID_EXIT));
     EXPECT_FALSE(frame->isVisible());
