@@ -4,8 +4,9 @@
 function(orvane_collect_sources out suffix)
   set(files "")
   foreach(dir IN LISTS ARGN)
+    # Headers are listed too, so that AUTOMOC sees a new QObject header at once.
     file(GLOB found CONFIGURE_DEPENDS
-         ${CMAKE_SOURCE_DIR}/${dir}${suffix}/*.cpp)
+         ${CMAKE_SOURCE_DIR}/${dir}${suffix}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}${suffix}/*.h)
     list(FILTER found EXCLUDE REGEX "main\\.cpp$")
     list(APPEND files ${found})
   endforeach()

@@ -16,7 +16,7 @@ constexpr std::uint32_t kMaxCells = 16384; // 14-bit buffer addressing
 constexpr std::uint32_t kHighlightBits = ATTR_UNDERSCORE | ATTR_REVERSE | ATTR_BLINK | ATTR_DEFAULT_HIGHLIGHT | ATTR_INTENSITY;
 constexpr int kBaseEntries = 8;     // colour entries chosen by protection, numeric and intensity
 constexpr int kFirstColorEntry = 8; // Blue; host colours F1-F7 use the seven entries from here
-constexpr int kSchemeEntries = 17;
+
 constexpr std::uint32_t kExtraForeground = 0x00FF00;
 constexpr std::uint32_t kExtraBackground = 0x000000;
 
@@ -389,7 +389,7 @@ void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& ce
             entry = ((field.nAttr & ATTR_PROTECTED) ? 0 : 4) + ((field.nAttr & ATTR_NUMERIC) ? 2 : 0) +
                     ((field.nAttr & ATTR_INTENSITY) == ATTR_INTENSIFIED ? 1 : 0);
         fg = scheme[entry];
-        bg = scheme[kSchemeSingleBackground] ? scheme[kSchemeBackground] : scheme[kSchemeEntries + entry];
+        bg = scheme[kSingleBackground] ? scheme[kBackground] : scheme[kBackgroundBase + entry];
     } else {
         fg = kExtraForeground;
         bg = kExtraBackground;

@@ -37,10 +37,6 @@ struct CellAttr {
     bool operator==(const CellAttr&) const = default;
 };
 
-// Words of a colour scheme: 17 foregrounds, their 17 backgrounds, crosshairs, view
-// background, the single-background flag and five derived hot-spot colours.
-inline constexpr int kSchemeBackground = kBackground;
-inline constexpr int kSchemeSingleBackground = kSingleBackground;
 
 class CPresentationSpace {
 public:

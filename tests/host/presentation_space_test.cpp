@@ -237,7 +237,7 @@ protected:
             scheme[i] = 0x100 + i;
             scheme[17 + i] = 0x200 + i;
         }
-        scheme[kSchemeBackground] = 0x999;
+        scheme[kBackground] = 0x999;
         Wnd.nBlink = 0;
     }
     CellAttr Field(std::uint8_t fa) const
@@ -273,7 +273,7 @@ TEST_F(Colours, BaseEntriesByFieldAndExtendedColours)
         EXPECT_EQ(fg, c.fg) << int(c.fa) << " " << int(c.cellColor);
         EXPECT_EQ(bg, c.bg) << int(c.fa) << " " << int(c.cellColor);
     }
-    scheme[kSchemeSingleBackground] = 1;
+    scheme[kSingleBackground] = 1;
     std::uint32_t fg, bg;
     ps.ResolveColors(Field(0x20), CPresentationSpace::DefaultAttr(), scheme, fg, bg);
     EXPECT_EQ(bg, 0x999u);
