@@ -151,10 +151,11 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     SetupMenu();
     LoadSessionToolBar();
 
-    Wnd.hWnd = this;
-    Wnd.hWndView = m_view;
-    Wnd.hWndToolBar = m_toolBar;
-    Wnd.hWndStatusBar = statusBar();
+    // Window handles are QWidget pointers.
+    Wnd.hWnd = static_cast<QWidget*>(this);
+    Wnd.hWndView = static_cast<QWidget*>(m_view);
+    Wnd.hWndToolBar = static_cast<QWidget*>(m_toolBar);
+    Wnd.hWndStatusBar = static_cast<QWidget*>(statusBar());
     Wnd.bCanBitBlt = 1;
     Wnd.nBitsPixel = screen() ? screen()->depth() : 24;
 
@@ -171,7 +172,7 @@ CMainFrame::~CMainFrame()
 {
     RemoveFramePeers();
     SetSessionFileHost(nullptr);
-    if (Wnd.hWnd == this) {
+    if (Wnd.hWnd == static_cast<QWidget*>(this)) {
         Wnd.hWnd = Wnd.hWndView = Wnd.hWndToolBar = Wnd.hWndStatusBar = nullptr;
     }
 }
@@ -461,15 +462,19 @@ void CMainFrame::LockFrameSize(bool locked)
     }
 }
 
+CMainFrame* MainFrame() { return qobject_cast<CMainFrame*>(static_cast<QWidget*>(Wnd.hWnd)); }
+
+CTerminalView* TerminalView() { return qobject_cast<CTerminalView*>(static_cast<QWidget*>(Wnd.hWndView)); }
+
 void FitFrameToScreen()
 {
-    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+    if (CMainFrame* frame = MainFrame())
         frame->FitFrameToScreen();
 }
 
 void SetDefaultFrameSize()
 {
-    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+    if (CMainFrame* frame = MainFrame())
         frame->SetDefaultFrameSize();
 }
 

@@ -106,6 +106,10 @@ private:
     bool m_lastToolBarFloating = false;
 };
 
+// The frame and the view of `Wnd.hWnd` and `Wnd.hWndView`; nullptr when there is none.
+CMainFrame* MainFrame();
+CTerminalView* TerminalView();
+
 // The frame of `Wnd.hWnd` fitted to the screen, or given the default client size.
 void FitFrameToScreen();
 void SetDefaultFrameSize();

@@ -259,13 +259,15 @@ TEST_F(FrameTest, PlacementAppliesToTheFrame)
 
 TEST_F(FrameTest, FrameHandlesAreInTheSessionRecord)
 {
-    EXPECT_EQ(Wnd.hWnd, frame.get());
-    EXPECT_EQ(Wnd.hWndView, frame->View());
+    EXPECT_EQ(MainFrame(), frame.get());
+    EXPECT_EQ(TerminalView(), frame->View());
+    EXPECT_EQ(Wnd.hWnd, static_cast<QWidget*>(frame.get()));
     EXPECT_EQ(Wnd.hWndToolBar, frame->ToolBar());
     EXPECT_EQ(Wnd.hWndStatusBar, frame->statusBar());
     frame.reset();
     EXPECT_EQ(Wnd.hWnd, nullptr);
-    EXPECT_EQ(Wnd.hWndView, nullptr);
+    EXPECT_EQ(MainFrame(), nullptr);
+    EXPECT_EQ(TerminalView(), nullptr);
 }
 
 } // namespace
