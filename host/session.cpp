@@ -3,7 +3,6 @@
 #include "core/audit_log.h"
 #include "core/message_box.h"
 #include "core/session_file_host.h"
-#include "core/session_file.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/inbound_3270.h"
@@ -12,10 +11,6 @@
 #include "host/session_peers.h"
 #include "host/tn3270.h"
 #include "terminal/commands.h"
-#include "terminal/oia.h"
-#include "terminal/status_bar.h"
-#include "terminal/type_ahead.h"
-#include "terminal/window_placement.h"
 #include "terminal/messages.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
@@ -32,8 +27,6 @@ CSession* Session = nullptr;
 
 namespace {
 
-constexpr unsigned MB_DEFBUTTON2 = 0x100;
-
 // The associated printer is not told of a disconnect until the next connect clears this.
 bool g_bKeepPrinterUntold = false;
 
@@ -42,7 +35,7 @@ bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
 void ResetTypeAheadWhenOn(int size)
 {
     if (Wnd.bTypeAhead && !SilentOrHllapi() && !Wnd.bMacroRecording)
-        ResetTypeAhead(size);
+        CallPeer(Peers().ResetTypeAhead, size);
 }
 
 CSession* CreateSession()
@@ -60,7 +53,7 @@ CSession* CreateSession()
             return nullptr;
         }
         Wnd.nConnection = 1;
-        UpdateOIA(OIA_SESSION_OWNER);
+        CallPeer(Peers().UpdateOIA, OIA_CONNECTION);
         [[fallthrough]];
     case 1:
         CallPeer(Peers().StartAssociatedPrinter);
@@ -70,14 +63,6 @@ CSession* CreateSession()
     default:
         return nullptr;
     }
-}
-
-// The main window's placement into the current session file, [General] Placement.
-void StorePlacement()
-{
-    WindowPlacement wp;
-    if (Wnd.szSessionFile[0] && SessionFileHost().CurrentPlacement(wp, false))
-        WritePlacement(wp, Wnd.szSessionFile);
 }
 
 // The diagnostic log takes the name of the session file now loaded.
@@ -98,14 +83,13 @@ bool ReplaceRunningSession(const std::string& file)
         SessionLog("Calling Session->UnInitialize() from CSession::StartSession");
         DestroySession();
     }
-    StorePlacement();
-    if (!PromptSaveIfModified())
+    CallPeer(Peers().StorePlacementInSessionFile);
+    if (Peers().PromptSaveIfModified && !Peers().PromptSaveIfModified())
         return false;
     std::string oldFile = Wnd.szSessionFile;
     std::string oldTitle = Wnd.szSessionTitle;
-    bool resolved = ResolveSessionFileName(file.c_str());
-    bool loaded = resolved && LoadSessionFile(Wnd.szSessionFile);
-    if (resolved && !loaded) {
+    bool loaded = Peers().LoadSessionFile && Peers().LoadSessionFile(file);
+    if (!loaded) {
         SetText(Wnd.szSessionFile, oldFile);
         SetText(Wnd.szSessionTitle, oldTitle);
     } else if (loaded && strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
@@ -162,7 +146,7 @@ void CSession::SetStatusText(unsigned id, const std::string& suffix)
         std::lock_guard<std::mutex> lock(m_StatusLock);
         m_strStatus = status;
     }
-    SetStatusPaneText(kPaneConnection, status);
+    CallPeer(Peers().SetFrameStatusText, status);
 }
 
 bool CSession::SysReq()
@@ -172,7 +156,7 @@ bool CSession::SysReq()
     if (Wnd.nKeyboardLock != 0) {
         Wnd.nKeyboardLock = 0;
         UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
-        UpdateOIA(OIA_INPUT_INHIBIT);
+        CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
     }
     return false;
 }

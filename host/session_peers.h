@@ -10,12 +10,20 @@
 #include <string>
 #include <utility>
 
+#include "terminal/oia.h"
+
+// The OIA part that shows the connection: the session owner.
+inline constexpr unsigned OIA_CONNECTION = OIA_SESSION_OWNER;
+
 struct HostPeers {
     // printer (receive thread)
     std::function<void(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob)> DecodeSCSData;
     std::function<void()> LoadForm;
 
     // terminal window (any thread: these post to the window or draw the OIA)
+    std::function<void()> RefreshConnectionStatus;
+    std::function<void(unsigned parts)> UpdateOIA;
+    std::function<void(const std::string& text)> SetFrameStatusText;
     std::function<void()> InvalidatePresentation; // CTools::InvalidatePS and screen bitmap stale
     std::function<void()> ClearSelection;
     std::function<void(bool show)> ShowCursor;
@@ -25,6 +33,11 @@ struct HostPeers {
     std::function<void()> ClearHotSpotsAndCrosshairs;
 
     // user-interface thread
+    std::function<void()> PumpMessages; // lets queued window messages run once
+    std::function<void()> StorePlacementInSessionFile;
+    std::function<bool()> PromptSaveIfModified;                   // false when the user cancelled
+    std::function<bool(const std::string& file)> LoadSessionFile; // resolves the name, then loads
+    std::function<void(int size)> ResetTypeAhead;
     // hot-spot shades, tool bar and status bar, fonts, and the view shown and repainted
     std::function<void()> ApplyConfigurationToWindow;
     std::function<void()> OpenTn3270Settings;

@@ -1,6 +1,5 @@
 #include "host/tn3270.h"
 
-#include "core/helpers.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/data_stream_hooks.h"
@@ -10,8 +9,6 @@
 #include "host/session_peers.h"
 #include "host/socket_errors.h"
 #include "terminal/commands.h"
-#include "terminal/oia.h"
-#include "terminal/status_bar.h"
 #include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
@@ -171,7 +168,7 @@ void CTn3270::OnHostLookupComplete(std::intptr_t lParam)
         address = m_Lookup->address;
     }
     SetConnectStatus(name, address);
-    RefreshConnectionStatus();
+    CallPeer(Peers().RefreshConnectionStatus);
 }
 
 void CTn3270::ConnectFailed()
@@ -182,7 +179,7 @@ void CTn3270::ConnectFailed()
     m_bActive = 0;
     Wnd.bConnecting = 0;
     Wnd.bDisconnecting = 0;
-    RefreshConnectionStatus();
+    CallPeer(Peers().RefreshConnectionStatus);
     if (m_bCloseAfterConnect)
         UiSink().Post(UiTarget::Frame, WM_CLOSE);
 }
@@ -212,7 +209,7 @@ bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
             SessionLog("Connection attempt canceled");
             return false;
         }
-        PumpMessages();
+        CallPeer(Peers().PumpMessages);
     }
     worker.join();
     if (m_bConnectFailed)
@@ -240,7 +237,7 @@ bool CTn3270::Open()
     StopReceiveThread();
     CSession::Open();
     Reset();
-    PumpMessages();
+    CallPeer(Peers().PumpMessages);
 
     auto attempt = std::make_shared<ConnectAttempt>();
     attempt->host = Wnd.szHostName;
@@ -248,7 +245,7 @@ bool CTn3270::Open()
     attempt->bNumericHost = IsNumericHost(attempt->host);
     m_nConnectionState = CS_CONNECTING;
     SetConnectStatus("", attempt->bNumericHost ? attempt->host : "");
-    RefreshConnectionStatus();
+    CallPeer(Peers().RefreshConnectionStatus);
     m_Lookup = attempt;
     m_bLookupPending = !attempt->bNumericHost;
 
@@ -270,7 +267,7 @@ bool CTn3270::Open()
     m_bActive = 1;
     Wnd.bConnecting = 0;
     SetStatusText(10901, m_szConnectStatus);
-    RefreshConnectionStatus();
+    CallPeer(Peers().RefreshConnectionStatus);
     if (Wnd.hWndAssocPrinter) {
         if (Wnd.bPrinterInstance)
             SessionLog("Sending connect message to associated printer");
@@ -336,8 +333,8 @@ void CTn3270::ServerClosed()
         }
     }
     CallPeer(Peers().InvalidatePresentation);
-    UpdateOIA(OIA_SESSION_OWNER | OIA_INPUT_INHIBIT);
-    RefreshConnectionStatus();
+    CallPeer(Peers().UpdateOIA, OIA_CONNECTION | OIA_INPUT_INHIBIT);
+    CallPeer(Peers().RefreshConnectionStatus);
     SessionLog("ThreadProc will exit: 3");
     m_bAutoMacroPending = true;
     if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance) {
@@ -398,7 +395,7 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
     if (Wnd.nSessionType == 2) {
         if (r.bTN3270E && m_nSessionState != SS_LU_LU) {
             Wnd.nKeyboardLock = 0;
-            UpdateOIA(OIA_INPUT_INHIBIT);
+            CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
         }
         CallPeer(Peers().OnHostUpdate);
     }
@@ -422,7 +419,7 @@ void CTn3270::OnSessionState(std::uint32_t state)
 {
     m_nSessionState = state;
     UpdateFrameState();
-    UpdateOIA(OIA_SESSION_OWNER);
+    CallPeer(Peers().UpdateOIA, OIA_CONNECTION);
 }
 
 void CTn3270::OnStartAutoMacro()
@@ -461,7 +458,7 @@ void CTn3270::OnAlternateSize(std::uint32_t rows, std::uint32_t cols)
 void CTn3270::OnDeviceName(const std::string& name)
 {
     SetText(Wnd.szLUName, name);
-    RefreshConnectionStatus();
+    CallPeer(Peers().RefreshConnectionStatus);
 }
 
 void CTn3270::OnDeviceTypeRejected(std::uint8_t reason)
@@ -602,7 +599,7 @@ void CTn3270::AfterDisconnect()
         m_Frame.bNvtMode = false;
     }
     Wnd.nKeyboardLock = 0;
-    RefreshConnectionStatus();
+    CallPeer(Peers().RefreshConnectionStatus);
     m_bAutoMacroPending = true;
     if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance)
         UiSink().Post(UiTarget::Frame, WM_CLOSE);

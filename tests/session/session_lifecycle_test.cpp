@@ -1,5 +1,6 @@
 #include "session_fixture.h"
 
+#include "core/core_peers.h"
 #include "core/session_file.h"
 #include "platform/string_table.h"
 #include "terminal/status_bar.h"
@@ -21,6 +22,8 @@ protected:
     {
         SessionTest::SetUp();
         DestroySession();
+        InstallCoreHostPeers();
+        Peers().SetFrameStatusText = SetFrameStatusText;
         Wnd.strUserDir = dir.path().string();
         SetText(Wnd.szHostName, "host-a.example");
         Wnd.nHostCodePageID = std::int32_t(CodePageFromCCSID(37));
@@ -212,7 +215,7 @@ TEST_F(Lifecycle, StatusTextComesFromTheStringTable)
     CSession::StartSession(fileA, false);
     Session->SetStatusText(10904, "host (1.2.3.4)");
     EXPECT_EQ(Session->GetStatusText(), Text(10904) + "host (1.2.3.4)");
-    EXPECT_EQ(StatusPaneText(kPaneConnection), Session->GetStatusText());
+    EXPECT_EQ(FrameStatusText(), Session->GetStatusText());
     Session->SetStatusText(0, "dropped");
     EXPECT_EQ(Session->GetStatusText(), "");
     Session->SetStatusText(4, "dropped");

@@ -23,27 +23,6 @@
 
 namespace {
 
-// Counts the screens the data stream applied.
-class ScreenCounter : public IDataStreamHooks {
-public:
-    void HostUpdated() override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        ++m_count;
-        m_changed.notify_all();
-    }
-    bool WaitFor(int count, int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_count >= count; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_count = 0;
-};
-
 std::string ScreenText()
 {
     MutexLock screen(Wnd.hPaintMutex);
@@ -56,6 +35,33 @@ std::string ScreenText()
     }
     return text;
 }
+
+// Keeps the screen as the data stream left it after each host record.
+class ScreenRecorder : public IDataStreamHooks {
+public:
+    void HostUpdated() override
+    {
+        std::string text = ScreenText();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_screens.push_back(text);
+        m_changed.notify_all();
+    }
+    bool WaitFor(std::size_t count, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_screens.size() >= count; });
+    }
+    std::vector<std::string> Screens()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_screens;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_screens;
+};
 
 } // namespace
 
@@ -97,23 +103,23 @@ int main(int argc, char** argv)
     Wnd.hHostUpdateMutex = CreateMutexHandle();
     Wnd.hPaintMutex = CreateMutexHandle();
     SelectCodePage(CodePageFromCCSID(37));
-    ScreenCounter screens;
+    ScreenRecorder screens;
     SetDataStreamHooks(&screens);
 
     Session = new CTn3270;
     Session->Initialize();
     bool ok = ConnectSession() && screens.WaitFor(1, timeoutMs);
-    std::string all = ScreenText();
-    std::printf("SCREEN:\n%s", all.c_str());
     if (ok && enter) {
         {
             MutexLock hostUpdate(Wnd.hHostUpdateMutex);
             PS.ReadModified(AID_ENTER, false);
         }
         ok = screens.WaitFor(2, timeoutMs);
-        std::string next = ScreenText();
-        std::printf("SCREEN:\n%s", next.c_str());
-        all += next;
+    }
+    std::string all;
+    for (const auto& screen : screens.Screens()) {
+        std::printf("SCREEN:\n%s", screen.c_str());
+        all += screen;
     }
     for (const auto& e : expected)
         if (all.find(e) == std::string::npos) {
