@@ -188,6 +188,7 @@ void CTn3270::ConnectFailed()
 bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
 {
     std::thread worker(RunConnectAttempt, attempt);
+    const bool connectCommand = Wnd.bConnecting; // cleared meanwhile when the program quits
     for (;;) {
         ConnectAttempt::Phase phase;
         int lookupError;
@@ -202,7 +203,7 @@ bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
             OnHostLookupComplete(std::intptr_t(lookupError) << 16);
         if (phase == ConnectAttempt::Phase::Done)
             break;
-        if (Wnd.bConnectCancelled) {
+        if (Wnd.bConnectCancelled || (connectCommand && !Wnd.bConnecting)) {
             CancelConnectAttempt(*attempt);
             worker.detach(); // a running lookup cannot be interrupted; it ends on its own
             Wnd.bConnectCancelled = 0;

@@ -342,3 +342,78 @@ TEST_F(SessionTest, CloseWhileTheReceiveThreadWaitsForTheHostUpdateLock)
 }
 
 } // namespace
+
+namespace {
+
+// A listener whose accept queue is full: a further connect waits for ever.
+class BlackHole {
+public:
+    BlackHole()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, 0);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) { // fill the queue
+            int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            m_clients.push_back(c);
+        }
+    }
+    ~BlackHole()
+    {
+        for (int c : m_clients)
+            ::close(c);
+        ::close(m_listen);
+    }
+    std::uint16_t port = 0;
+
+private:
+    int m_listen = -1;
+    std::vector<int> m_clients;
+};
+
+struct CancelCase {
+    const char* name;
+    bool quit; // the program quits instead of the user cancelling
+};
+
+class ConnectCancel : public SessionTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ConnectCancel, EndsTheWaitingConnectWithoutAMessage)
+{
+    BlackHole hole;
+    int pumps = 0;
+    Peers().PumpMessages = [&] {
+        if (++pumps == 3) { // the user presses Disconnect while the connect waits
+            if (GetParam().quit)
+                Wnd.bConnecting = 0;
+            else
+                Wnd.bConnectCancelled = 1;
+        }
+    };
+    Wnd.bConnecting = 1;
+    EXPECT_FALSE(Connect(hole.port));
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
+    EXPECT_EQ(Wnd.bConnectCancelled, 0);
+    EXPECT_TRUE(sink.Boxes().empty());
+    EXPECT_TRUE(Logged("Connection attempt canceled"));
+
+    FakeTn3270Host host;
+    ServeOneScreen(host, "AFTER CANCEL");
+    Peers().PumpMessages = nullptr;
+    ASSERT_TRUE(Connect(host.Port())) << "the session connects again";
+    EXPECT_TRUE(screens.WaitFor(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConnectCancel,
+                         ::testing::Values(CancelCase{"UserCancels", false}, CancelCase{"ProgramQuits", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
