@@ -279,13 +279,9 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Wnd.bTrace)
         WriteAuditLog("Entering COrvaneApp::ExitInstance()...");
     setOverrideCursor(Qt::WaitCursor);
-    if (Session) {
-        if (Wnd.bTrace)
-            WriteAuditLog("Calling Session->UnInitialize() from WinMain");
-        Session->UnInitialize();
-        delete Session;
-        Session = nullptr;
-    }
+    if (Session && Wnd.bTrace)
+        WriteAuditLog("Calling Session->UnInitialize() from WinMain");
+    DestroySession();
     CloseTraceFiles();
     CloseMutexHandle(Wnd.hPaintMutex);
     CloseMutexHandle(Wnd.hHostUpdateMutex);
