@@ -11,6 +11,7 @@
 #include "core/system_version.h"
 #include "core/trace_switch.h"
 #include "core/ui/first_run_dialog.h"
+#include "core/ui/session_file_dialogs.h"
 #include "core/ui/startup_frame.h"
 #include "core/ui/startup_parts.h"
 #include "core/version_info.h"
@@ -195,6 +196,14 @@ void COrvaneApp::SessionFileLoaded()
     Wnd.bClosing = 0;
 }
 
+// A file chosen in the dialog or made by the wizard becomes file argument 1.
+void COrvaneApp::ChosenSessionFileLoaded()
+{
+    PrependCommandLineFile(Wnd.szSessionFile);
+    ResolveSessionFileName(FirstCommandLineFile().c_str());
+    SessionFileLoaded();
+}
+
 bool COrvaneApp::NewSessionAtStart()
 {
     std::string path;
@@ -205,8 +214,7 @@ bool COrvaneApp::NewSessionAtStart()
         Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
         return false;
     }
-    PrependCommandLineFile(Wnd.szSessionFile);
-    SessionFileLoaded();
+    ChosenSessionFileLoaded();
     return true;
 }
 
@@ -217,13 +225,15 @@ void COrvaneApp::OfferSessionAtStart()
         return;
     }
     Wnd.bSessionLoaded = 0;
-    if (StartupOpenSessionDialog()) {
+    DoFileOpenDialog(m_frame, kOpenSession, nullptr, false);
+    if (Wnd.szSessionFile[0] != '\0') {
         if (!LoadSessionFile(Wnd.szSessionFile)) {
             Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
             return;
         }
-        PrependCommandLineFile(Wnd.szSessionFile);
-        SessionFileLoaded();
+        if (auto* view = static_cast<QWidget*>(Wnd.hWndView))
+            view->repaint();
+        ChosenSessionFileLoaded();
         return;
     }
     if (!IsPolicyDisabled(100) && MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES)
