@@ -1,24 +1,16 @@
 // Interpreting full-screen Erase/Writes and building a Read Modified.
 #include "core/wnd_data.h"
 #include "host/code_page.h"
-#include "host/host_session.h"
+#include "host/session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
+#include "tests/support/recording_session.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
-
-struct CountingSession : IHostSession {
-    bool Send(const std::uint8_t*, std::size_t length) override
-    {
-        bytes += length;
-        return true;
-    }
-    std::size_t bytes = 0;
-};
 
 void AppendAddress(std::vector<std::uint8_t>& out, std::uint32_t address)
 {
@@ -54,13 +46,14 @@ public:
         Wnd.nConnection = 1;
         Wnd.nSessionType = 2;
         SelectCodePage(10013);
-        session.m_nSessionState = kSessionLuLu;
+        session.m_nSessionState = SS_LU_LU;
         session.m_nAlternateRowSize = 27;
         session.m_nAlternateColumnSize = 132;
-        SetHostSession(&session);
+        session.keep = false;
+        Session = &session;
     }
-    ~Engine() { SetHostSession(nullptr); }
-    CountingSession session;
+    ~Engine() { Session = nullptr; }
+    test::FakeSession session;
     CPresentationSpace ps;
 };
 
@@ -95,7 +88,7 @@ void BM_ReadModified20Fields(benchmark::State& state)
         state.SkipWithError("the screen has fewer than 20 unprotected fields");
     for (auto _ : state) {
         engine.ps.ReadModified(0x7D, false);
-        benchmark::DoNotOptimize(engine.session.bytes);
+        benchmark::DoNotOptimize(engine.session.checksum);
     }
 }
 

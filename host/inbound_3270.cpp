@@ -3,9 +3,10 @@
 
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/host_session.h"
+#include "host/session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
+#include "terminal/oia.h"
 
 namespace {
 
@@ -22,21 +23,21 @@ constexpr std::uint8_t kReplyCharacter = 2;
 
 // The session when it is an LU-LU session; otherwise a read is refused with input-inhibit
 // state 3 and the answer is nullptr.
-IHostSession* LuLuSessionOrRefuse()
+CSession* LuLuSessionOrRefuse()
 {
-    IHostSession* session = HostSession();
-    if (session && session->m_nSessionState == kSessionLuLu)
+    CSession* session = Session;
+    if (session && session->m_nSessionState == SS_LU_LU)
         return session;
     Wnd.nKeyboardLock = kLockNoSession;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+    UpdateOIA(OIA_INPUT_INHIBIT);
     return nullptr;
 }
 
 // The keyboard stays locked until the host answers the record being sent.
-void LockUntilAnswered(IHostSession* session)
+void LockUntilAnswered(CSession* session)
 {
     Wnd.nKeyboardLock = kLockSystem;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+    UpdateOIA(OIA_INPUT_INHIBIT);
     session->m_nReadState = RS_DATA_SENT;
 }
 
@@ -55,7 +56,7 @@ void EncodeBufferAddress(std::uint8_t out[2], std::uint32_t address)
 
 void ShortRead(std::uint8_t aid)
 {
-    IHostSession* session = LuLuSessionOrRefuse();
+    CSession* session = LuLuSessionOrRefuse();
     if (!session)
         return;
     DataStreamHooks().MacroAidKeySent();
@@ -141,14 +142,14 @@ std::size_t CPresentationSpace::AddSetAttributeOrders(CellAttr& running, std::ui
 void CPresentationSpace::SendInbound(const char* logText)
 {
     HostLog("%s", logText);
-    if (IHostSession* session = HostSession())
+    if (CSession* session = Session)
         session->Send(m_Inbound.data(), m_Inbound.size());
 }
 
 void CPresentationSpace::ReadModified(std::uint8_t aid, bool bReadAll)
 {
     (void)bReadAll; // Read Modified All is answered with the same record
-    IHostSession* session = LuLuSessionOrRefuse();
+    CSession* session = LuLuSessionOrRefuse();
     if (!session)
         return;
     LockUntilAnswered(session);
@@ -212,9 +213,9 @@ void CPresentationSpace::ReadBuffer(std::uint8_t aid)
     SendInbound("Sending entire screen from ReadBuffer");
 }
 
-void CPresentationSpace::AnswerPendingRead()
+void CPresentationSpace::AnswerPendingRead(bool bWithFileTransfer)
 {
-    IHostSession* session = HostSession();
+    CSession* session = Session;
     if (!session)
         return;
     switch (session->m_nReadState) {
@@ -222,7 +223,7 @@ void CPresentationSpace::AnswerPendingRead()
         QueryReply();
         break;
     case RS_FILE_TRANSFER:
-        if (Wnd.nConnection != 1 || Wnd.nSessionType == 2)
+        if (bWithFileTransfer)
             DataStreamHooks().SendFileTransferReply();
         break;
     case RS_READ_BUFFER:

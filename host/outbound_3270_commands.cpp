@@ -1,10 +1,11 @@
 // The outbound 3270 record: command dispatch, structured fields and the erase commands.
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/host_session.h"
+#include "host/session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
-#include "host/ui_messages.h"
+#include "terminal/oia.h"
+#include "terminal/messages.h"
 #include "platform/mutex.h"
 #include "platform/ui_sink.h"
 
@@ -114,7 +115,7 @@ bool ContainsFieldOrders(const std::uint8_t* record, std::size_t length)
 
 void SetSenseCode(std::uint32_t code, const char* format, ...)
 {
-    if (IHostSession* session = HostSession())
+    if (CSession* session = Session)
         session->m_nSenseCode = code;
     if (!format)
         return;
@@ -131,7 +132,7 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
         DataStreamHooks().FinishPrintRecord(0, Wnd.bEndPrintJobOnEB && bEndOfJob);
         return;
     }
-    IHostSession* session = HostSession();
+    CSession* session = Session;
     if (!session)
         return;
     {
@@ -187,7 +188,7 @@ void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t
         WriteStructuredFields(record, length, bBeginOfJob, bEndOfJob);
         break;
     default:
-        if (HostSession()->m_nSessionState == kSessionLuLu && Wnd.nConnection != 2) {
+        if (Session->m_nSessionState == SS_LU_LU && Wnd.nConnection != 2) {
             SetSenseCode(0x1003, "**ERROR**  Unknown 3270 data command, setting sense code to: 0x1003");
         } else {
             HostLog("ucCommand = default (Write)");
@@ -201,14 +202,14 @@ void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t
 void CPresentationSpace::StartRead(std::uint32_t readState)
 {
     Wnd.nKeyboardLock = kLockSystem;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
-    HostSession()->m_nReadState = readState;
+    UpdateOIA(OIA_INPUT_INHIBIT);
+    Session->m_nReadState = readState;
 }
 
 // A record other than a read ends the wait for the query reply's answer.
 void CPresentationSpace::EndQueryReplyWait()
 {
-    IHostSession& session = *HostSession();
+    CSession& session = *Session;
     if (session.m_nReadState != RS_RPQ_OUTSTANDING)
         return;
     session.m_nReadState = RS_NONE;
@@ -222,7 +223,7 @@ void CPresentationSpace::RestoreKeyboard(const char* reason)
     if (Wnd.bMacroRecording || Wnd.bMacroPlaying)
         HostLog("Wnd.nKeyboardResetsOccurred = %d (%s)", Wnd.nKeyboardResetsOccurred, reason);
     if (Wnd.bScreenBitmapValid)
-        DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+        UpdateOIA(OIA_INPUT_INHIBIT);
     UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
 }
 
@@ -241,7 +242,7 @@ void CPresentationSpace::EraseReset(int alternate)
         SetSenseCode(0x1003, "**ERROR**  Unknown size encountered in Erase/Reset structured field, setting sense code to: 0x1003");
         return;
     }
-    HostSession()->m_bAlternateSize = static_cast<std::uint8_t>(alternate);
+    Session->m_bAlternateSize = static_cast<std::uint8_t>(alternate);
     ResetDisplaySize();
     Clear(true);
     NoteScreenUpdate();
@@ -350,7 +351,7 @@ void CPresentationSpace::Outbound3270DS(const std::uint8_t* field, std::size_t l
 
 bool CPresentationSpace::ReadPartition(const std::uint8_t* field, std::size_t length)
 {
-    IHostSession& session = *HostSession();
+    CSession& session = *Session;
     if (length < 4 || field[3] != 0xFF) {
         SetSenseCode(0x1003, "**ERROR**  illegal partition, setting sense code to: 0x1003");
         return false;

@@ -4,8 +4,6 @@
 // cells, wrapping at the end of the buffer; there is no field list.
 #pragma once
 
-#include "terminal/color_scheme.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,7 +34,6 @@ struct CellAttr {
 
     bool operator==(const CellAttr&) const = default;
 };
-
 
 class CPresentationSpace {
 public:
@@ -94,10 +91,9 @@ public:
     std::optional<std::string> GetFieldText(std::uint32_t fa) const;
     void CopyRowText(std::uint32_t row, std::uint32_t col, std::uint32_t count, char* out) const;
 
-    // Colours as COLORREF words from a colour scheme of kColorSchemeWords words.
-    void GetCellColors(std::uint32_t address, const std::uint32_t* scheme, std::uint32_t& fg, std::uint32_t& bg) const;
-    void ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
-                       std::uint32_t& fg, std::uint32_t& bg) const;
+    // Colours as COLORREF words from the live colour scheme Wnd.ColorScheme.
+    void GetCellColors(std::uint32_t address, std::uint32_t& fg, std::uint32_t& bg) const;
+    void ResolveColors(const CellAttr& field, const CellAttr& cell, std::uint32_t& fg, std::uint32_t& bg) const;
 
     // The outbound 3270 data stream (one record).
     void Outbound_3270(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
@@ -107,8 +103,15 @@ public:
     void ReadBuffer(std::uint8_t aid);
     void QueryReply();
     void SetQueryList(const std::uint8_t* list, std::size_t length);
-    // Answers the read the last outbound record asked for.
-    void AnswerPendingRead();
+    // Answers the read the last outbound record asked for; a file-transfer read only with
+    // the flag (TN3270 answers it on display sessions only).
+    void AnswerPendingRead(bool bWithFileTransfer);
+
+    // Erase/Reset: the alternate (1) or basic (0) size from the session, every cell cleared
+    // and protected.
+    void EraseReset(int alternate);
+    // The size a BIND gives, as ResetDisplaySize applies a size.
+    void SetDisplaySize(std::uint32_t rows, std::uint32_t cols);
 
     std::uint8_t m_nCharSet = 0;
     std::uint8_t m_bBlinkPhase = 0;
@@ -153,7 +156,6 @@ private:
     void FinishWrite(const WriteState& w, std::uint8_t wcc, bool luLu, bool bEndOfJob);
     void NoteScreenUpdate();
     void RestoreKeyboard(const char* reason);
-    void EraseReset(int alternate);
     void EraseAllUnprotected();
     void WriteStructuredFields(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
     void StructuredField(const std::uint8_t* field, std::size_t length, bool bBeginOfJob, bool bEndOfJob);

@@ -1,10 +1,12 @@
 // The 3270 Write: orders and data of a Write, Erase/Write or Erase/Write Alternate.
+#include "core/helpers.h"
+#include "core/message_box.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/host_session.h"
+#include "host/session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
-#include "host/ui_messages.h"
+#include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
 #include <algorithm>
@@ -36,17 +38,6 @@ constexpr std::uint8_t WCC_ALARM = 0x04;
 constexpr std::uint8_t WCC_START_PRINTER = 0x08;
 constexpr std::uint8_t WCC_PRINT_LINE = 0x30;
 
-// Milliseconds of the text-blink timer for [General] BlinkRate.
-unsigned BlinkPeriod()
-{
-    switch (Wnd.nBlinkRate) {
-    case 0: return 1000;
-    case 1: return 500;
-    case 2: return 250;
-    default: return 0;
-    }
-}
-
 void SetPrintLineLength(std::uint8_t wcc)
 {
     static constexpr std::int16_t kLengths[4] = {0, 40, 64, 80};
@@ -73,8 +64,8 @@ struct CPresentationSpace::WriteState {
 
 bool CPresentationSpace::Write(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)
 {
-    IHostSession& session = *HostSession();
-    const bool luLu = session.m_nSessionState == kSessionLuLu;
+    CSession& session = *Session;
+    const bool luLu = session.m_nSessionState == SS_LU_LU;
     Wnd.bPrintBufferPrinted = 0;
     m_nCharSet = 0;
     m_nHighWater = 0;
@@ -428,7 +419,7 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         UpdateFlags();
         if (m_bBlinkPresent) {
             m_bBlinkPhase = 1;
-            UiSink().StartTimer(UiTarget::View, IDT_TEXT_BLINK, BlinkPeriod());
+            UiSink().StartTimer(UiTarget::View, IDT_TEXT_BLINK, static_cast<unsigned>(GetBlinkPeriod()));
         } else {
             UiSink().StopTimer(UiTarget::View, IDT_TEXT_BLINK);
         }
@@ -437,10 +428,10 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         DataStreamHooks().FinishPrintRecord(w.addr, Wnd.bEndPrintJobOnEB && bEndOfJob);
     if (!luLu) {
         m_nCursor = w.addr;
-        HostSession()->m_nSSCPInputStart = w.addr;
+        Session->m_nSSCPInputStart = w.addr;
     } else {
         if (Wnd.bBeepEnable && (wcc & WCC_ALARM))
-            UiSink().Beep();
+            BeepAsync();
         if (wcc & WCC_KEYBOARD_RESTORE) {
             RestoreKeyboard("WCC_KEYBOARD_RESTORE");
             Wnd.nLastAid = 0x60;

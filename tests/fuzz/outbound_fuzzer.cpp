@@ -2,34 +2,25 @@
 // Input: one configuration byte, then records, each a 2-byte big-endian length and its bytes.
 #include "core/wnd_data.h"
 #include "host/code_page.h"
-#include "host/host_session.h"
+#include "host/session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
+#include "tests/support/recording_session.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-struct DiscardingSession : IHostSession {
-    bool Send(const std::uint8_t* data, std::size_t length) override
-    {
-        for (std::size_t i = 0; i < length; ++i) // touch every byte sent
-            checksum += data[i];
-        return true;
-    }
-    unsigned checksum = 0;
-};
-
 struct Model {
     std::uint32_t rows, cols;
 };
 constexpr Model kAlternate[4] = {{24, 80}, {32, 80}, {43, 80}, {27, 132}};
 
-void Configure(DiscardingSession& session, std::uint8_t flags)
+void Configure(test::FakeSession& session, std::uint8_t flags)
 {
     Wnd.nSessionType = (flags & 0x01) ? 3 : 2;
-    session.m_nSessionState = (flags & 0x02) ? 3 : kSessionLuLu;
+    session.m_nSessionState = (flags & 0x02) ? 3 : SS_LU_LU;
     Wnd.nConnection = (flags & 0x04) ? 0 : 1;
     const Model& alt = kAlternate[(flags >> 3) & 0x03];
     session.m_nAlternateRowSize = alt.rows;
@@ -56,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     CPresentationSpace screen;
     CPresentationSpace* ps = &screen;
-    DiscardingSession session;
-    SetHostSession(&session);
+    test::FakeSession session;
+    session.keep = false;
+    Session = &session;
     Configure(session, data[0]);
     ps->Resize(24, 80);
     ps->Clear(false);
@@ -72,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (length > size - pos)
             length = size - pos;
         ps->Outbound_3270(data + pos, length, (length & 1) != 0, (length & 2) != 0);
-        ps->AnswerPendingRead();
+        ps->AnswerPendingRead(true);
         CheckInvariants(*ps);
         pos += length;
     }
     ps->ReadModified(0x7D, false);
     ps->ReadBuffer(0x7D);
-    SetHostSession(nullptr);
+    Session = nullptr;
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "host/inbound_3270.h"
-#include "host/ui_messages.h"
+#include "terminal/messages.h"
 
 #include "host_fixture.h"
 
@@ -198,7 +198,7 @@ protected:
     void Run(const std::vector<std::uint8_t>& record)
     {
         ps.Outbound_3270(record.data(), record.size(), false, false);
-        ps.AnswerPendingRead();
+        ps.AnswerPendingRead(true);
     }
 };
 
@@ -246,7 +246,7 @@ protected:
     {
         std::vector<std::uint8_t> record = Hex(hex);
         ps.Outbound_3270(record.data(), record.size(), beginOfJob, endOfJob);
-        ps.AnswerPendingRead();
+        ps.AnswerPendingRead(true);
     }
 };
 
@@ -259,7 +259,7 @@ TEST_F(Outbound24x80, AddressAtTheBufferSizeGivesSenseAndNoRepaint)
     EXPECT_FALSE(sink.Posts(WMU_REPAINT));
     EXPECT_FALSE(sink.Posts(WMU_RESCAN_HOTSPOTS));
 
-    session.m_nSessionState = kSessionLuLu;
+    session.m_nSessionState = SS_LU_LU;
     Wnd.nKeyboardLock = 6;
     Run("F1 C3 C1 11 07 80 C2");
     EXPECT_EQ(session.m_nSenseCode, 0x1005u);
@@ -293,7 +293,7 @@ TEST_F(Outbound24x80, QueryWhileLockedAnswersAndKeepsTheKeyboardLocked)
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0][0], 0x88);
     EXPECT_EQ(session.sent[0].size(), 134u);
-    EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
+    EXPECT_EQ(session.m_nReadState.load(), RS_RPQ_OUTSTANDING);
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
     EXPECT_FALSE(sink.Posts(WMU_MACRO_STEP));
 
@@ -301,7 +301,7 @@ TEST_F(Outbound24x80, QueryWhileLockedAnswersAndKeepsTheKeyboardLocked)
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
     session.m_nReadState = RS_RPQ_OUTSTANDING;
     Run("F1 C0"); // the next other record does, without a restore bit
-    EXPECT_EQ(session.m_nReadState, RS_NONE);
+    EXPECT_EQ(session.m_nReadState.load(), RS_NONE);
     EXPECT_EQ(Wnd.nKeyboardLock, 0);
     EXPECT_EQ(Wnd.nKeyboardResetsOccurred, 1);
     EXPECT_TRUE(sink.Posts(WMU_MACRO_STEP));
