@@ -108,7 +108,7 @@ const char* StructuredFieldName(const std::uint8_t* field, std::size_t length)
 // Field orders anywhere in the record make the record's default attribute protected.
 bool ContainsFieldOrders(const std::uint8_t* record, std::size_t length)
 {
-    return std::memchr(record, ORDER_SF, length) || std::memchr(record, ORDER_SFE, length);
+    return length > 0 && (std::memchr(record, ORDER_SF, length) || std::memchr(record, ORDER_SFE, length));
 }
 
 } // namespace

@@ -331,8 +331,11 @@ void CPresentationSpace::WriteFieldOrder(WriteState& w, bool bModify)
     w.addr = Next(w.addr);
 }
 
+// An intensified field attribute stays intensified whatever highlight pair comes with it
+// (the highlight and the field's intensity share the attribute's intensity bits).
 void CPresentationSpace::ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pairs, std::size_t count, bool bModify)
 {
+    bool intensified = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t type = pairs[2 * i], value = pairs[2 * i + 1];
         switch (type) {
@@ -349,6 +352,7 @@ void CPresentationSpace::ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pai
             break;
         case ATTR_TYPE_FIELD:
             FieldAttributeToAttr(attr, value);
+            intensified = (value & 0x0C) == 0x08;
             break;
         default:
             SetSenseCode(0x1003, bModify ? "**ERROR**  Unknown type of attribute specified in Modify Field order, setting sense code to: 0x1003"
@@ -356,6 +360,8 @@ void CPresentationSpace::ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pai
             break;
         }
     }
+    if (intensified)
+        attr.nAttr = (attr.nAttr & ~ATTR_INTENSITY) | ATTR_INTENSIFIED;
 }
 
 void CPresentationSpace::WriteSetAttribute(WriteState& w)

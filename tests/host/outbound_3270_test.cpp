@@ -64,6 +64,9 @@ const Golden kGolden[] = {
      "@....@...." "@........." "..........", "0:28 5:0C 10:10", 0, 0, "", 0, true},
     {"SFE with highlight and colour", kBlank, {}, 0, "F5 C3 29 03 C0 60 41 F2 42 F4 C1",
      "@A........" ".........." "..........", "0:20/hF2/cF4", 0, 0, "", 0, true},
+    {"SFE intensified field keeps its intensity beside a highlight", kBlank, {}, 0,
+     "F5 C3 29 02 C0 E8 41 00 11 40 C5 29 02 41 F4 C0 F8 11 40 4A 29 02 C0 60 41 F8",
+     "@....@...." "@........." "..........", "0:28 5:38/hF4 10:28", 0, 0, "", 0, true},
     {"SFE refused colour", kBlank, {}, 0, "F5 C3 29 02 C0 60 42 05 C1",
      "@A........" ".........." "..........", "0:20", 0, 0x1003, "", 0, true},
     {"SFE unknown type", kBlank, {}, 0, "F5 C3 29 02 45 00 C0 40 C1",
@@ -494,6 +497,17 @@ TEST_F(PrinterOutbound, CancelledJobIgnoresTheRecord)
     EXPECT_TRUE(hooks.printStarts.empty());
     ASSERT_EQ(hooks.finishes.size(), 1u);
     EXPECT_EQ(hooks.finishes[0], (std::pair<std::uint32_t, bool>{0, true}));
+}
+
+TEST_F(Outbound24x80, EmptyRecordChangesNothing)
+{
+    session.m_nSenseCode = 0x1003;
+    ps.Outbound_3270(nullptr, 0, false, false);
+    EXPECT_EQ(session.m_nSenseCode, 0u);
+    EXPECT_TRUE(sink.posts.empty());
+    Session = nullptr; // without a session nothing is interpreted
+    Run("F5 C3 C1");
+    EXPECT_EQ(ps.m_pChars[0], 0);
 }
 
 TEST_F(Outbound24x80, DisplaySessionsTreatPrinterOrdersAsData)
