@@ -1,6 +1,7 @@
 #include "core/session_settings.h"
 
 #include "core/file_names.h"
+#include "core/helpers.h"
 #include "platform/string_table.h"
 #include "terminal/color_scheme.h"
 
@@ -81,134 +82,139 @@ constexpr const char* kModel2 = "IBM 3270 Model 2 (24 x 80)";
 
 #define EASY_KEY(name, i) Text("EasyKey", name, WND_FIELD(EasyKey[i])).Keep()
 
-const S kSettings[] = {
-    Fixed("Version", "Software"),
-    Fixed("Version", "Version"),
+// Built on first use, so that no static initialiser elsewhere can see it unfilled.
+std::vector<SessionSetting> BuildSettings()
+{
+    const S kSettings[] = {
+        Fixed("Version", "Software"),
+        Fixed("Version", "Version"),
 
-    Bool("General", "PromptOnClose", WND_FIELD(bPromptOnClose), false),
-    Bool("General", "ExitOnDisconnect", WND_FIELD(bExitOnDisconnect), false).Keep(),
-    Bool("General", "SaveOnExit", WND_FIELD(bSaveOnExit), false),
-    Bool("General", "CheckRegistry", WND_FIELD(bCheckRegistry), false),
-    Bool("General", "Toolbar", WND_FIELD(bShowToolBar), true),
-    Bool("General", "StatusBar", WND_FIELD(bShowStatusBar), true),
-    Bool("General", "BlinkingCursor", WND_FIELD(bBlinkingCursor), false).ResetTo(1),
-    Bool("General", "ShowCrosshairs", WND_FIELD(bShowCrosshairs), false),
-    Enum("General", "CursorType", WND_FIELD(nCursorType), kCursorTypes, 0, 0, "Underline"),
-    Enum("General", "BlinkRate", WND_FIELD(nBlinkRate), kBlinkRates, 1, 1, "Medium"),
-    Enum("General", "Blink", WND_FIELD(nBlink), kBlinks, 0, 0, "Blink"),
-    Blob("General", "Placement").With(kDisplayOnly),
+        Bool("General", "PromptOnClose", WND_FIELD(bPromptOnClose), false),
+        Bool("General", "ExitOnDisconnect", WND_FIELD(bExitOnDisconnect), false).Keep(),
+        Bool("General", "SaveOnExit", WND_FIELD(bSaveOnExit), false),
+        Bool("General", "CheckRegistry", WND_FIELD(bCheckRegistry), false),
+        Bool("General", "Toolbar", WND_FIELD(bShowToolBar), true),
+        Bool("General", "StatusBar", WND_FIELD(bShowStatusBar), true),
+        Bool("General", "BlinkingCursor", WND_FIELD(bBlinkingCursor), false).ResetTo(1),
+        Bool("General", "ShowCrosshairs", WND_FIELD(bShowCrosshairs), false),
+        Enum("General", "CursorType", WND_FIELD(nCursorType), kCursorTypes, 0, 0, "Underline"),
+        Enum("General", "BlinkRate", WND_FIELD(nBlinkRate), kBlinkRates, 1, 1, "Medium"),
+        Enum("General", "Blink", WND_FIELD(nBlink), kBlinks, 0, 0, "Blink"),
+        Blob("General", "Placement").With(kDisplayOnly),
 
-    Enum("Connection", "Connection", WND_FIELD(nConnection), kConnections, 0, 2, "Read Trace File")
-        .With(kReadFirst).ResetTo(1),
-    Bool("Connection", "TN3270E", WND_FIELD(bTN3270E), true),
-    Bool("Connection", "ConnectViaAssociate", WND_FIELD(bConnectViaAssociate), false),
-    Bool("Connection", "Responses", WND_FIELD(bResponses), false),
-    Num("Connection", "PortNumber", WND_FIELD(nPortNumber), 23),
-    Text("Connection", "HostName", WND_FIELD(szHostName)),
-    Text("Connection", "ModelName", WND_FIELD(szModelName), kModel2),
-    Text("Connection", "DeviceName", WND_FIELD(szDeviceName)),
-    Bool("Connection", "AutoConnect", WND_FIELD(bAutoConnect), true),
-    Bool("Connection", "AutoReconnect", WND_FIELD(bAutoReconnect), false),
-    Bool("Connection", "AnyResource", WND_FIELD(bAnyResource), true),
-    Bool("Connection", "BeepEnable", WND_FIELD(bBeepEnable), true),
-    Bool("Connection", "AcceptEAB", WND_FIELD(bAcceptEAB), true),
-    Text("Connection", "LUName", WND_FIELD(szLUName), "LU1").With(kWriteIfSna).ResetTo(""),
-    Num("Connection", "HostCodePageID", WND_FIELD(nHostCodePageID), 10009),
-    Text("Connection", "TraceFileName", WND_FIELD(szTraceFileName)).With(kPath),
-    Bool("Connection", "Trace", WND_FIELD(bTrace), false).NoReset(),
-    Text("Connection", "PhoneNumber", WND_FIELD(szPhoneNumber)),
-    Text("Connection", "ToolbarPlayMacro", WND_FIELD(szToolbarPlayMacro)),
-    Text("Connection", "AutoMacro", WND_FIELD(szAutoMacro)),
-    Enum("Connection", "SessionType", WND_FIELD(nSessionType), kSessionTypes, 2, 2, "Printer").With(kReadFirst),
-    Bool("Connection", "AssociatedPrinterDefined", WND_FIELD(bAssociatedPrinterDefined), false).Keep(),
-    Text("Connection", "AssociatedPrinter", WND_FIELD(szAssociatedPrinter)).With(kWriteIfAssocPrinter | kPath).Keep(),
-    Num("Connection", "NoActivityTimeout", WND_FIELD(nNoActivityTimeout), 0),
+        Enum("Connection", "Connection", WND_FIELD(nConnection), kConnections, 0, 2, "Read Trace File")
+            .With(kReadFirst).ResetTo(1),
+        Bool("Connection", "TN3270E", WND_FIELD(bTN3270E), true),
+        Bool("Connection", "ConnectViaAssociate", WND_FIELD(bConnectViaAssociate), false),
+        Bool("Connection", "Responses", WND_FIELD(bResponses), false),
+        Num("Connection", "PortNumber", WND_FIELD(nPortNumber), 23),
+        Text("Connection", "HostName", WND_FIELD(szHostName)),
+        Text("Connection", "ModelName", WND_FIELD(szModelName), kModel2),
+        Text("Connection", "DeviceName", WND_FIELD(szDeviceName)),
+        Bool("Connection", "AutoConnect", WND_FIELD(bAutoConnect), true),
+        Bool("Connection", "AutoReconnect", WND_FIELD(bAutoReconnect), false),
+        Bool("Connection", "AnyResource", WND_FIELD(bAnyResource), true),
+        Bool("Connection", "BeepEnable", WND_FIELD(bBeepEnable), true),
+        Bool("Connection", "AcceptEAB", WND_FIELD(bAcceptEAB), true),
+        Text("Connection", "LUName", WND_FIELD(szLUName), "LU1").With(kWriteIfSna).ResetTo(""),
+        Num("Connection", "HostCodePageID", WND_FIELD(nHostCodePageID), 10009),
+        Text("Connection", "TraceFileName", WND_FIELD(szTraceFileName)).With(kPath),
+        Bool("Connection", "Trace", WND_FIELD(bTrace), false).NoReset(),
+        Text("Connection", "PhoneNumber", WND_FIELD(szPhoneNumber)),
+        Text("Connection", "ToolbarPlayMacro", WND_FIELD(szToolbarPlayMacro)),
+        Text("Connection", "AutoMacro", WND_FIELD(szAutoMacro)),
+        Enum("Connection", "SessionType", WND_FIELD(nSessionType), kSessionTypes, 2, 2, "Printer").With(kReadFirst),
+        Bool("Connection", "AssociatedPrinterDefined", WND_FIELD(bAssociatedPrinterDefined), false).Keep(),
+        Text("Connection", "AssociatedPrinter", WND_FIELD(szAssociatedPrinter)).With(kWriteIfAssocPrinter | kPath).Keep(),
+        Num("Connection", "NoActivityTimeout", WND_FIELD(nNoActivityTimeout), 0),
 
-    EASY_KEY("F1", 0), EASY_KEY("F2", 1), EASY_KEY("F3", 2), EASY_KEY("F5", 3), EASY_KEY("F6", 4),
-    EASY_KEY("F7", 5), EASY_KEY("F8", 6), EASY_KEY("F9", 7), EASY_KEY("F10", 8), EASY_KEY("F11", 9),
-    EASY_KEY("F12", 10), EASY_KEY("ShF1", 11), EASY_KEY("ShF2", 12), EASY_KEY("ShF3", 13),
-    EASY_KEY("ShF4", 14), EASY_KEY("ShF5", 15), EASY_KEY("ShF6", 16), EASY_KEY("ShF7", 17),
-    EASY_KEY("ShF8", 18), EASY_KEY("ShF9", 19), EASY_KEY("ShF10", 20), EASY_KEY("ShF11", 21),
-    EASY_KEY("ShF12", 22),
+        EASY_KEY("F1", 0), EASY_KEY("F2", 1), EASY_KEY("F3", 2), EASY_KEY("F5", 3), EASY_KEY("F6", 4),
+        EASY_KEY("F7", 5), EASY_KEY("F8", 6), EASY_KEY("F9", 7), EASY_KEY("F10", 8), EASY_KEY("F11", 9),
+        EASY_KEY("F12", 10), EASY_KEY("ShF1", 11), EASY_KEY("ShF2", 12), EASY_KEY("ShF3", 13),
+        EASY_KEY("ShF4", 14), EASY_KEY("ShF5", 15), EASY_KEY("ShF6", 16), EASY_KEY("ShF7", 17),
+        EASY_KEY("ShF8", 18), EASY_KEY("ShF9", 19), EASY_KEY("ShF10", 20), EASY_KEY("ShF11", 21),
+        EASY_KEY("ShF12", 22),
 
-    Text("Macro", "MacroFilePath", WND_FIELD(szMacroDir)).With(kNotLoaded | kPath).ResetUserDir(IDS_MACRO_SUBDIR),
+        Text("Macro", "MacroFilePath", WND_FIELD(szMacroDir)).With(kNotLoaded | kPath).ResetUserDir(IDS_MACRO_SUBDIR),
 
-    Bool("ScreenFont", "AutoFontSize", WND_FIELD(bAutoFontSize), false).ResetTo(1),
-    Text("ScreenFont", "FontName", WND_FIELD(szScreenFontName), "Fixedsys").ResetTo("Quillmark Orvane"),
-    Num("ScreenFont", "CharHeight", WND_FIELD(nCharHeight), 15),
-    Num("ScreenFont", "CharWidth", WND_FIELD(nCharWidth), 8),
-    Num("ScreenFont", "FontWeight", WND_FIELD(nScreenFontWeight), 400),
+        Bool("ScreenFont", "AutoFontSize", WND_FIELD(bAutoFontSize), false).ResetTo(1),
+        Text("ScreenFont", "FontName", WND_FIELD(szScreenFontName), "Fixedsys").ResetTo("Quillmark Orvane"),
+        Num("ScreenFont", "CharHeight", WND_FIELD(nCharHeight), 15),
+        Num("ScreenFont", "CharWidth", WND_FIELD(nCharWidth), 8),
+        Num("ScreenFont", "FontWeight", WND_FIELD(nScreenFontWeight), 400),
 
-    Text("Printer", "PrintTo", WND_FIELD(szPrintTo), "Printer"),
-    Text("Printer", "PrinterName", WND_FIELD(szPrinterName)).NoReset(),
-    Text("Printer", "PrinterFileName", WND_FIELD(szPrinterFileName)).With(kPath).ResetRes(IDS_PRINT_FILE_NAME),
-    Bool("Printer", "EndPrintJobOnEB", WND_FIELD(bEndPrintJobOnEB), true),
-    Bool("Printer", "RemoveLeadingFF", WND_FIELD(bRemoveLeadingFF), true),
-    Num("Printer", "PrinterTimeout", WND_FIELD(nPrinterTimeout), 0),
-    Bool("Printer", "SendFFAtEndOfJob", WND_FIELD(bSendFFAtEndOfJob), false),
-    Bool("Printer", "SendCRLFAtEndOfJob", WND_FIELD(bSendCRLFAtEndOfJob), false),
-    Bool("Printer", "ConvertFFtoCRLF", WND_FIELD(bConvertFFtoCRLF), false),
-    Bool("Printer", "TranslateNonTransparent", WND_FIELD(bTranslateNonTransparent), true),
-    Bool("Printer", "TranslateTransparent", WND_FIELD(bTranslateTransparent), false),
-    Bool("Printer", "Append", WND_FIELD(bPrinterAppend), true),
-    Num("Printer", "Copies", WND_FIELD(nPrinterCopies), 1),
-    Num("Printer", "Orientation", WND_FIELD(nPrinterOrientation), 1),
-    Num("Printer", "PrinterPropertiesSize", WND_FIELD(nPrinterDevModeSize), 148).NoReset(),
-    Blob("Printer", "PrinterProperties", WND_FIELD(pPrinterDevMode)).With(kNoOverride),
+        Text("Printer", "PrintTo", WND_FIELD(szPrintTo), "Printer"),
+        Text("Printer", "PrinterName", WND_FIELD(szPrinterName)).NoReset(),
+        Text("Printer", "PrinterFileName", WND_FIELD(szPrinterFileName)).With(kPath).ResetRes(IDS_PRINT_FILE_NAME),
+        Bool("Printer", "EndPrintJobOnEB", WND_FIELD(bEndPrintJobOnEB), true),
+        Bool("Printer", "RemoveLeadingFF", WND_FIELD(bRemoveLeadingFF), true),
+        Num("Printer", "PrinterTimeout", WND_FIELD(nPrinterTimeout), 0),
+        Bool("Printer", "SendFFAtEndOfJob", WND_FIELD(bSendFFAtEndOfJob), false),
+        Bool("Printer", "SendCRLFAtEndOfJob", WND_FIELD(bSendCRLFAtEndOfJob), false),
+        Bool("Printer", "ConvertFFtoCRLF", WND_FIELD(bConvertFFtoCRLF), false),
+        Bool("Printer", "TranslateNonTransparent", WND_FIELD(bTranslateNonTransparent), true),
+        Bool("Printer", "TranslateTransparent", WND_FIELD(bTranslateTransparent), false),
+        Bool("Printer", "Append", WND_FIELD(bPrinterAppend), true),
+        Num("Printer", "Copies", WND_FIELD(nPrinterCopies), 1),
+        Num("Printer", "Orientation", WND_FIELD(nPrinterOrientation), 1),
+        Num("Printer", "PrinterPropertiesSize", WND_FIELD(nPrinterDevModeSize), 148).NoReset(),
+        Blob("Printer", "PrinterProperties", WND_FIELD(pPrinterDevMode)).With(kNoOverride),
 
-    Text("PrinterFont", "FontName", WND_FIELD(lfPrinter.lfFaceName), "Fixedsys").ResetTo("Courier New"),
-    Num("PrinterFont", "CharHeight", WND_FIELD(nPrinterCharHeight), 11).ResetTo(-11),
-    Num("PrinterFont", "CharWidth", WND_FIELD(lfPrinter.lfWidth), 8).ResetTo(0),
-    Bool("PrinterFont", "Italic", WND_FIELD(lfPrinter.lfItalic), false),
-    Num("PrinterFont", "FontWeight", WND_FIELD(lfPrinter.lfWeight), 400),
-    Num("PrinterFont", "FontSize", WND_FIELD(nPrinterFontSize), 8),
+        Text("PrinterFont", "FontName", WND_FIELD(lfPrinter.lfFaceName), "Fixedsys").ResetTo("Courier New"),
+        Num("PrinterFont", "CharHeight", WND_FIELD(nPrinterCharHeight), 11).ResetTo(-11),
+        Num("PrinterFont", "CharWidth", WND_FIELD(lfPrinter.lfWidth), 8).ResetTo(0),
+        Bool("PrinterFont", "Italic", WND_FIELD(lfPrinter.lfItalic), false),
+        Num("PrinterFont", "FontWeight", WND_FIELD(lfPrinter.lfWeight), 400),
+        Num("PrinterFont", "FontSize", WND_FIELD(nPrinterFontSize), 8),
 
-    Num("PrintScreen", "Copies", WND_FIELD(nPrintScreenCopies), 1),
-    Text("PrintScreen", "FileName", WND_FIELD(szPrintScreenFileName)).With(kPath).ResetTo("screen.prn"),
-    Bool("PrintScreen", "ToFile", WND_FIELD(bPrintScreenToFile), false),
-    Bool("PrintScreen", "Append", WND_FIELD(bPrintScreenAppend), false),
-    Text("PrintScreen", "PrinterName", WND_FIELD(szPrintScreenPrinterName)).NoReset(),
-    Num("PrintScreen", "Orientation", WND_FIELD(nPrintScreenOrientation), 1),
-    Num("PrintScreen", "PrinterPropertiesSize", WND_FIELD(nPrintScreenDevModeSize), 148).NoReset(),
-    Blob("PrintScreen", "PrinterProperties", WND_FIELD(pPrintScreenDevMode)).With(kNoOverride),
+        Num("PrintScreen", "Copies", WND_FIELD(nPrintScreenCopies), 1),
+        Text("PrintScreen", "FileName", WND_FIELD(szPrintScreenFileName)).With(kPath).ResetTo("screen.prn"),
+        Bool("PrintScreen", "ToFile", WND_FIELD(bPrintScreenToFile), false),
+        Bool("PrintScreen", "Append", WND_FIELD(bPrintScreenAppend), false),
+        Text("PrintScreen", "PrinterName", WND_FIELD(szPrintScreenPrinterName)).NoReset(),
+        Num("PrintScreen", "Orientation", WND_FIELD(nPrintScreenOrientation), 1),
+        Num("PrintScreen", "PrinterPropertiesSize", WND_FIELD(nPrintScreenDevModeSize), 148).NoReset(),
+        Blob("PrintScreen", "PrinterProperties", WND_FIELD(pPrintScreenDevMode)).With(kNoOverride),
 
-    Text("Color", "Scheme", WND_FIELD(szColorScheme)).With(kDisplayOnly).ResetRes(IDS_DEFAULT_NAME),
+        Text("Color", "Scheme", WND_FIELD(szColorScheme)).With(kDisplayOnly).ResetRes(IDS_DEFAULT_NAME),
 
-    Bool("HotSpots", "UseHotSpots", WND_FIELD(bUseHotSpots), false),
-    Bool("HotSpots", "UseBlackText", WND_FIELD(bHotSpotBlackText), false),
-    Bool("HotSpots", "UseStandardColors", WND_FIELD(bHotSpotOwnColors), true).With(kInverted).ResetTo(0),
-    Text("HotSpots", "Scheme", WND_FIELD(strHotSpotScheme)),
+        Bool("HotSpots", "UseHotSpots", WND_FIELD(bUseHotSpots), false),
+        Bool("HotSpots", "UseBlackText", WND_FIELD(bHotSpotBlackText), false),
+        Bool("HotSpots", "UseStandardColors", WND_FIELD(bHotSpotOwnColors), true).With(kInverted).ResetTo(0),
+        Text("HotSpots", "Scheme", WND_FIELD(strHotSpotScheme)),
 
-    Num("Keyboard", "BufferSize", WND_FIELD(nTypeAheadSize), 1000).Clamp(1, 1000),
-    Enum("Keyboard", "Type", WND_FIELD(nKeyboardType), kKeyboardTypes, 1, 1, "101"),
-    Bool("Keyboard", "Buffer", WND_FIELD(bTypeAhead), true),
-    Num("Keyboard", "Delay", WND_FIELD(nKeyboardDelay), 0),
-    Num("Keyboard", "UnlockDelay", WND_FIELD(nUnlockDelay), 200),
-    Text("Keyboard", "KeyboardMapFilePath", WND_FIELD(szKeyMapDir)).With(kNotLoaded | kPath).ResetUserDir(IDS_KEYMAP_SUBDIR),
-    Text("Keyboard", "CurrentKeyMap", WND_FIELD(szCurrentKeyMap)),
-    Bool("Keyboard", "DragDropMapper", WND_FIELD(bDragDropMapper), false).ResetTo(1),
+        Num("Keyboard", "BufferSize", WND_FIELD(nTypeAheadSize), 1000).Clamp(1, 1000),
+        Enum("Keyboard", "Type", WND_FIELD(nKeyboardType), kKeyboardTypes, 1, 1, "101"),
+        Bool("Keyboard", "Buffer", WND_FIELD(bTypeAhead), true),
+        Num("Keyboard", "Delay", WND_FIELD(nKeyboardDelay), 0),
+        Num("Keyboard", "UnlockDelay", WND_FIELD(nUnlockDelay), 200),
+        Text("Keyboard", "KeyboardMapFilePath", WND_FIELD(szKeyMapDir)).With(kNotLoaded | kPath).ResetUserDir(IDS_KEYMAP_SUBDIR),
+        Text("Keyboard", "CurrentKeyMap", WND_FIELD(szCurrentKeyMap)),
+        Bool("Keyboard", "DragDropMapper", WND_FIELD(bDragDropMapper), false).ResetTo(1),
 
-    Bool("Window", "AutoWindowSize", WND_FIELD(bAutoWindowSize), false),
+        Bool("Window", "AutoWindowSize", WND_FIELD(bAutoWindowSize), false),
 
-    Bool("FileTransfer", "Ascii", WND_FIELD(FileTransfer.Ascii), true),
-    Bool("FileTransfer", "Crlf", WND_FIELD(FileTransfer.Crlf), true),
-    Bool("FileTransfer", "HostAppend", WND_FIELD(FileTransfer.HostAppend), false),
-    Bool("FileTransfer", "IssueClear", WND_FIELD(FileTransfer.IssueClear), false),
-    Text("FileTransfer", "HostFileName", WND_FIELD(FileTransfer.HostFileName)),
-    Text("FileTransfer", "PcFileName", WND_FIELD(FileTransfer.PcFileName)).With(kPath),
-    Text("FileTransfer", "ProgramName", WND_FIELD(FileTransfer.ProgramName), "IND$FILE"),
-    Num("FileTransfer", "StructuredFieldSize", WND_FIELD(FileTransfer.StructuredFieldSize), 2048)
-        .With(kKiloRounded).Clamp(2048, 32512),
-    Num("FileTransfer", "RecordLength", WND_FIELD(FileTransfer.RecordLength), 0).Clamp(0, 32767),
-    Num("FileTransfer", "BlockSize", WND_FIELD(FileTransfer.BlockSize), 0).Clamp(0, 32767).ResetTo(80),
-    Num("FileTransfer", "SpaceAllocation", WND_FIELD(FileTransfer.SpaceAllocation), 0).Clamp(0, 32767),
-    Num("FileTransfer", "SpaceIncrement", WND_FIELD(FileTransfer.SpaceIncrement), 0).Clamp(0, 32767),
-    Num("FileTransfer", "Timeout", WND_FIELD(FileTransfer.Timeout), 0).Clamp(1, 999).ResetTo(30),
-    Bool("FileTransfer", "CloseOnCompletion", WND_FIELD(bCloseOnCompletion), false),
-    Enum("FileTransfer", "TransactionMonitor", WND_FIELD(FileTransfer.TransactionMonitor), kMonitors, 1, 1, "TSO"),
-    Enum("FileTransfer", "RecordFormat", WND_FIELD(FileTransfer.RecordFormat), kRecordFormats, 0, 0, "Default"),
-    Enum("FileTransfer", "SpaceUnits", WND_FIELD(FileTransfer.SpaceUnits), kSpaceUnits, 2, 2, "Blocks"),
-};
+        Bool("FileTransfer", "Ascii", WND_FIELD(FileTransfer.Ascii), true),
+        Bool("FileTransfer", "Crlf", WND_FIELD(FileTransfer.Crlf), true),
+        Bool("FileTransfer", "HostAppend", WND_FIELD(FileTransfer.HostAppend), false),
+        Bool("FileTransfer", "IssueClear", WND_FIELD(FileTransfer.IssueClear), false),
+        Text("FileTransfer", "HostFileName", WND_FIELD(FileTransfer.HostFileName)),
+        Text("FileTransfer", "PcFileName", WND_FIELD(FileTransfer.PcFileName)).With(kPath),
+        Text("FileTransfer", "ProgramName", WND_FIELD(FileTransfer.ProgramName), "IND$FILE"),
+        Num("FileTransfer", "StructuredFieldSize", WND_FIELD(FileTransfer.StructuredFieldSize), 2048)
+            .With(kKiloRounded).Clamp(2048, 32512),
+        Num("FileTransfer", "RecordLength", WND_FIELD(FileTransfer.RecordLength), 0).Clamp(0, 32767),
+        Num("FileTransfer", "BlockSize", WND_FIELD(FileTransfer.BlockSize), 0).Clamp(0, 32767).ResetTo(80),
+        Num("FileTransfer", "SpaceAllocation", WND_FIELD(FileTransfer.SpaceAllocation), 0).Clamp(0, 32767),
+        Num("FileTransfer", "SpaceIncrement", WND_FIELD(FileTransfer.SpaceIncrement), 0).Clamp(0, 32767),
+        Num("FileTransfer", "Timeout", WND_FIELD(FileTransfer.Timeout), 0).Clamp(1, 999).ResetTo(30),
+        Bool("FileTransfer", "CloseOnCompletion", WND_FIELD(bCloseOnCompletion), false),
+        Enum("FileTransfer", "TransactionMonitor", WND_FIELD(FileTransfer.TransactionMonitor), kMonitors, 1, 1, "TSO"),
+        Enum("FileTransfer", "RecordFormat", WND_FIELD(FileTransfer.RecordFormat), kRecordFormats, 0, 0, "Default"),
+        Enum("FileTransfer", "SpaceUnits", WND_FIELD(FileTransfer.SpaceUnits), kSpaceUnits, 2, 2, "Blocks"),
+    };
+    return std::vector<SessionSetting>(std::begin(kSettings), std::end(kSettings));
+}
 
 template <class T>
 long long Load(const void* p)
@@ -243,7 +249,7 @@ void ApplyReset(const SessionSetting& s, CWndData& wnd)
         SetSettingText(s, wnd, ResString(s.resetResId));
         return;
     case ResetKind::UserDirResString:
-        SetSettingText(s, wnd, InFolder(wnd.strUserDir, ResString(s.resetResId)));
+        SetSettingText(s, wnd, JoinPath(wnd.strUserDir, ResString(s.resetResId)));
         return;
     }
 }
@@ -267,7 +273,7 @@ void ResetPrinterFont(LogFont& lf)
 
 std::span<const SessionSetting> SessionSettings()
 {
-    static const std::vector<SessionSetting> table(std::begin(kSettings), std::end(kSettings));
+    static const std::vector<SessionSetting> table = BuildSettings();
     return table;
 }
 
