@@ -382,7 +382,12 @@ void CPresentationSpace::GetCellColors(std::uint32_t address, std::uint32_t& fg,
 void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& cell, std::uint32_t& fg,
                                        std::uint32_t& bg) const
 {
-    const ColorScheme& scheme = Wnd.ColorScheme;
+    ResolveColors(field, cell, Wnd.ColorScheme.words.data(), fg, bg);
+}
+
+void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
+                                       std::uint32_t& fg, std::uint32_t& bg) const
+{
     std::uint32_t color = 0;
     if (!(cell.nAttr & ATTR_DEFAULT_COLOR))
         color = cell.nAttr & ATTR_COLOR;
@@ -394,8 +399,8 @@ void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& ce
         if (color == 0)
             entry = ((field.nAttr & ATTR_PROTECTED) ? kProtectedAlphaNormal : kUnprotectedAlphaNormal) +
                     ((field.nAttr & ATTR_NUMERIC) ? 2 : 0) + ((field.nAttr & ATTR_INTENSITY) == ATTR_INTENSIFIED ? 1 : 0);
-        fg = scheme.Foreground(entry);
-        bg = scheme.words[kSingleBackground] ? scheme.words[kBackground] : scheme.BackgroundOf(entry);
+        fg = scheme[entry];
+        bg = scheme[kSingleBackground] ? scheme[kBackground] : scheme[kBackgroundBase + entry];
     } else {
         fg = kExtraForeground;
         bg = kExtraBackground;

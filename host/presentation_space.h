@@ -91,9 +91,12 @@ public:
     std::optional<std::string> GetFieldText(std::uint32_t fa) const;
     void CopyRowText(std::uint32_t row, std::uint32_t col, std::uint32_t count, char* out) const;
 
-    // Colours as COLORREF words from the live colour scheme Wnd.ColorScheme.
+    // Colours as COLORREF words from the live colour scheme Wnd.ColorScheme, or from the
+    // 42 words of a scheme the caller gives.
     void GetCellColors(std::uint32_t address, std::uint32_t& fg, std::uint32_t& bg) const;
     void ResolveColors(const CellAttr& field, const CellAttr& cell, std::uint32_t& fg, std::uint32_t& bg) const;
+    void ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme, std::uint32_t& fg,
+                       std::uint32_t& bg) const;
 
     // The outbound 3270 data stream (one record).
     void Outbound_3270(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);

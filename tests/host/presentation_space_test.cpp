@@ -274,6 +274,10 @@ TEST_F(Colours, BaseEntriesByFieldAndExtendedColours)
     std::uint32_t fg, bg;
     ps.ResolveColors(Field(0x20), CPresentationSpace::DefaultAttr(), fg, bg);
     EXPECT_EQ(bg, 0x999u);
+    ColorScheme other = Wnd.ColorScheme;
+    other.words[kProtectedAlphaNormal] = 0x4711;
+    ps.ResolveColors(Field(0x20), CPresentationSpace::DefaultAttr(), other.words.data(), fg, bg);
+    EXPECT_EQ(fg, 0x4711u);
 }
 
 TEST_F(Colours, ReverseAndBlinkModes)

@@ -1,30 +1,31 @@
 #include "recording_host.h"
 
-#include "host/host_session.h"
+#include "../support/recording_session.h"
 
 namespace {
 
-class RecordingHost : public IHostSession {
-public:
+SentRecords* g_sent = nullptr;
+
+// Copies what the session was asked to send into the test's list.
+struct ForwardingHost : test::FakeSession {
     bool Send(const std::uint8_t* data, std::size_t length) override
     {
-        if (sent)
-            sent->emplace_back(data, data + length);
+        if (g_sent)
+            g_sent->emplace_back(data, data + length);
         return true;
     }
-    SentRecords* sent = nullptr;
 };
 
-RecordingHost g_host;
+ForwardingHost g_forwarding;
 
 } // namespace
 
 void InstallRecordingHost(SentRecords* sent, std::uint32_t sessionState)
 {
-    g_host = RecordingHost();
-    g_host.sent = sent;
-    g_host.m_nSessionState = sessionState;
-    SetHostSession(sent ? &g_host : nullptr);
+    g_sent = sent;
+    g_forwarding.m_nSessionState = sessionState;
+    g_forwarding.m_nReadState = RS_NONE;
+    Session = sent ? &g_forwarding : nullptr;
 }
 
-void SetRecordingHostState(std::uint32_t sessionState) { g_host.m_nSessionState = sessionState; }
+void SetRecordingHostState(std::uint32_t sessionState) { g_forwarding.m_nSessionState = sessionState; }
