@@ -1,7 +1,7 @@
 // Interpreting full-screen Erase/Writes and building a Read Modified.
 #include "core/wnd_data.h"
 #include "host/code_page.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
 #include "tests/support/recording_session.h"
@@ -46,13 +46,13 @@ public:
         Wnd.nConnection = 1;
         Wnd.nSessionType = 2;
         SelectCodePage(10013);
-        session.m_nSessionState = SS_LU_LU;
+        session.m_nSessionState = kSessionLuLu;
         session.m_nAlternateRowSize = 27;
         session.m_nAlternateColumnSize = 132;
         session.keep = false;
-        Session = &session;
+        SetHostSession(&session);
     }
-    ~Engine() { Session = nullptr; }
+    ~Engine() { SetHostSession(nullptr); }
     test::FakeSession session;
     CPresentationSpace ps;
 };

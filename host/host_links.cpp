@@ -1,5 +1,6 @@
-// The installed data-stream hooks and the data stream's log lines.
+// The installed host session and data-stream hooks, and the data stream's log lines.
 #include "host/data_stream_hooks.h"
+#include "host/host_session.h"
 
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
@@ -10,7 +11,11 @@
 namespace {
 IDataStreamHooks g_noHooks;
 std::atomic<IDataStreamHooks*> g_hooks{&g_noHooks};
+std::atomic<IHostSession*> g_session{nullptr};
 } // namespace
+
+IHostSession* HostSession() { return g_session.load(); }
+void SetHostSession(IHostSession* session) { g_session.store(session); }
 
 void IDataStreamHooks::Log(const std::string& line) { WriteAuditLog(line); }
 

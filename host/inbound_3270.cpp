@@ -3,7 +3,7 @@
 
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
 #include "terminal/oia.h"
@@ -23,10 +23,10 @@ constexpr std::uint8_t kReplyCharacter = 2;
 
 // The session when it is an LU-LU session; otherwise a read is refused with input-inhibit
 // state 3 and the answer is nullptr.
-CSession* LuLuSessionOrRefuse()
+IHostSession* LuLuSessionOrRefuse()
 {
-    CSession* session = Session;
-    if (session && session->m_nSessionState == SS_LU_LU)
+    IHostSession* session = HostSession();
+    if (session && session->m_nSessionState == kSessionLuLu)
         return session;
     Wnd.nKeyboardLock = kLockNoSession;
     UpdateOIA(OIA_INPUT_INHIBIT);
@@ -34,7 +34,7 @@ CSession* LuLuSessionOrRefuse()
 }
 
 // The keyboard stays locked until the host answers the record being sent.
-void LockUntilAnswered(CSession* session)
+void LockUntilAnswered(IHostSession* session)
 {
     Wnd.nKeyboardLock = kLockSystem;
     UpdateOIA(OIA_INPUT_INHIBIT);
@@ -56,7 +56,7 @@ void EncodeBufferAddress(std::uint8_t out[2], std::uint32_t address)
 
 void ShortRead(std::uint8_t aid)
 {
-    CSession* session = LuLuSessionOrRefuse();
+    IHostSession* session = LuLuSessionOrRefuse();
     if (!session)
         return;
     DataStreamHooks().MacroAidKeySent();
@@ -142,14 +142,14 @@ std::size_t CPresentationSpace::AddSetAttributeOrders(CellAttr& running, std::ui
 void CPresentationSpace::SendInbound(const char* logText)
 {
     HostLog("%s", logText);
-    if (CSession* session = Session)
+    if (IHostSession* session = HostSession())
         session->Send(m_Inbound.data(), m_Inbound.size());
 }
 
 void CPresentationSpace::ReadModified(std::uint8_t aid, bool bReadAll)
 {
     (void)bReadAll; // Read Modified All is answered with the same record
-    CSession* session = LuLuSessionOrRefuse();
+    IHostSession* session = LuLuSessionOrRefuse();
     if (!session)
         return;
     LockUntilAnswered(session);
@@ -213,9 +213,9 @@ void CPresentationSpace::ReadBuffer(std::uint8_t aid)
     SendInbound("Sending entire screen from ReadBuffer");
 }
 
-void CPresentationSpace::AnswerPendingRead(bool bWithFileTransfer)
+void CPresentationSpace::AnswerPendingRead()
 {
-    CSession* session = Session;
+    IHostSession* session = HostSession();
     if (!session)
         return;
     switch (session->m_nReadState) {
@@ -223,7 +223,7 @@ void CPresentationSpace::AnswerPendingRead(bool bWithFileTransfer)
         QueryReply();
         break;
     case RS_FILE_TRANSFER:
-        if (bWithFileTransfer)
+        if (Wnd.nConnection != 1 || Wnd.nSessionType == 2) // TN3270: display sessions only
             DataStreamHooks().SendFileTransferReply();
         break;
     case RS_READ_BUFFER:

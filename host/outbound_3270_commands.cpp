@@ -1,7 +1,7 @@
 // The outbound 3270 record: command dispatch, structured fields and the erase commands.
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
 #include "terminal/oia.h"
@@ -115,7 +115,7 @@ bool ContainsFieldOrders(const std::uint8_t* record, std::size_t length)
 
 void SetSenseCode(std::uint32_t code, const char* format, ...)
 {
-    if (CSession* session = Session)
+    if (IHostSession* session = HostSession())
         session->m_nSenseCode = code;
     if (!format)
         return;
@@ -132,7 +132,7 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
         DataStreamHooks().FinishPrintRecord(0, Wnd.bEndPrintJobOnEB && bEndOfJob);
         return;
     }
-    CSession* session = Session;
+    IHostSession* session = HostSession();
     if (!session)
         return;
     {
@@ -160,6 +160,13 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
 
 void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)
 {
+    if (HostSession()->m_nSessionState != kSessionLuLu) {
+        // SSCP-LU text has no command: its first byte is text even when it has a command's code
+        HostLog("ucCommand = default (Write)");
+        Write(record, length, bBeginOfJob, bEndOfJob);
+        EndQueryReplyWait();
+        return;
+    }
     const std::uint8_t command = IsTn3270Stream() ? TranslateTnCommand(record[0]) : record[0];
     if (const char* name = CommandName(command))
         HostLog("ucCommand = %s", name);
@@ -188,7 +195,7 @@ void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t
         WriteStructuredFields(record, length, bBeginOfJob, bEndOfJob);
         break;
     default:
-        if (Session->m_nSessionState == SS_LU_LU && Wnd.nConnection != 2) {
+        if (HostSession()->m_nSessionState == kSessionLuLu && Wnd.nConnection != 2) {
             SetSenseCode(0x1003, "**ERROR**  Unknown 3270 data command, setting sense code to: 0x1003");
         } else {
             HostLog("ucCommand = default (Write)");
@@ -203,13 +210,13 @@ void CPresentationSpace::StartRead(std::uint32_t readState)
 {
     Wnd.nKeyboardLock = kLockSystem;
     UpdateOIA(OIA_INPUT_INHIBIT);
-    Session->m_nReadState = readState;
+    HostSession()->m_nReadState = readState;
 }
 
 // A record other than a read ends the wait for the query reply's answer.
 void CPresentationSpace::EndQueryReplyWait()
 {
-    CSession& session = *Session;
+    IHostSession& session = *HostSession();
     if (session.m_nReadState != RS_RPQ_OUTSTANDING)
         return;
     session.m_nReadState = RS_NONE;
@@ -242,7 +249,7 @@ void CPresentationSpace::EraseReset(int alternate)
         SetSenseCode(0x1003, "**ERROR**  Unknown size encountered in Erase/Reset structured field, setting sense code to: 0x1003");
         return;
     }
-    Session->m_bAlternateSize = static_cast<std::uint8_t>(alternate);
+    HostSession()->m_bAlternateSize = static_cast<std::uint8_t>(alternate);
     ResetDisplaySize();
     Clear(true);
     NoteScreenUpdate();
@@ -351,7 +358,7 @@ void CPresentationSpace::Outbound3270DS(const std::uint8_t* field, std::size_t l
 
 bool CPresentationSpace::ReadPartition(const std::uint8_t* field, std::size_t length)
 {
-    CSession& session = *Session;
+    IHostSession& session = *HostSession();
     if (length < 4 || field[3] != 0xFF) {
         SetSenseCode(0x1003, "**ERROR**  illegal partition, setting sense code to: 0x1003");
         return false;

@@ -3,7 +3,7 @@
 
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "terminal/color_scheme.h"
 
 #include <algorithm>
@@ -56,13 +56,10 @@ bool CPresentationSpace::Resize(std::uint32_t rows, std::uint32_t cols)
 
 void CPresentationSpace::ResetDisplaySize()
 {
-    const CSession* session = Session;
-    if (!session)
-        return;
-    if (session->m_bAlternateSize)
-        SetDisplaySize(session->m_nAlternateRowSize, session->m_nAlternateColumnSize);
-    else
-        SetDisplaySize(session->m_nBasicRowSize, session->m_nBasicColumnSize);
+    const IHostSession* session = HostSession();
+    std::uint32_t rows = 0, cols = 0;
+    if (session && session->GetScreenSize(rows, cols))
+        SetDisplaySize(rows, cols);
 }
 
 void CPresentationSpace::SetDisplaySize(std::uint32_t rows, std::uint32_t cols)

@@ -106,9 +106,8 @@ public:
     void ReadBuffer(std::uint8_t aid);
     void QueryReply();
     void SetQueryList(const std::uint8_t* list, std::size_t length);
-    // Answers the read the last outbound record asked for; a file-transfer read only with
-    // the flag (TN3270 answers it on display sessions only).
-    void AnswerPendingRead(bool bWithFileTransfer);
+    // Answers the read the last outbound record asked for.
+    void AnswerPendingRead();
 
     // Erase/Reset: the alternate (1) or basic (0) size from the session, every cell cleared
     // and protected.

@@ -2,7 +2,7 @@
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
 
@@ -50,7 +50,7 @@ void AlternateSize(std::uint32_t& rows, std::uint32_t& cols)
 {
     rows = 24;
     cols = 80;
-    if (const CSession* session = Session) {
+    if (const IHostSession* session = HostSession()) {
         rows = session->m_nAlternateRowSize;
         cols = session->m_nAlternateColumnSize;
     }
@@ -140,7 +140,7 @@ void CPresentationSpace::QueryReply()
     m_Inbound.push_back(AID_QUERY_REPLY);
     for (std::uint32_t i = 0; i < m_nQueryCount; ++i)
         AddQueryReply(m_QueryList[i]);
-    if (CSession* session = Session)
+    if (IHostSession* session = HostSession())
         session->m_nReadState = RS_RPQ_OUTSTANDING;
     SendInbound("Sending Query Reply from QueryReply");
 }

@@ -3,7 +3,7 @@
 #include "core/message_box.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
 #include "terminal/messages.h"
@@ -64,8 +64,8 @@ struct CPresentationSpace::WriteState {
 
 bool CPresentationSpace::Write(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)
 {
-    CSession& session = *Session;
-    const bool luLu = session.m_nSessionState == SS_LU_LU;
+    IHostSession& session = *HostSession();
+    const bool luLu = session.m_nSessionState == kSessionLuLu;
     Wnd.bPrintBufferPrinted = 0;
     m_nCharSet = 0;
     m_nHighWater = 0;
@@ -434,7 +434,7 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         DataStreamHooks().FinishPrintRecord(w.addr, Wnd.bEndPrintJobOnEB && bEndOfJob);
     if (!luLu) {
         m_nCursor = w.addr;
-        Session->m_nSSCPInputStart = w.addr;
+        HostSession()->m_nSSCPInputStart = w.addr;
     } else {
         if (Wnd.bBeepEnable && (wcc & WCC_ALARM))
             BeepAsync();

@@ -2,7 +2,7 @@
 // Input: one configuration byte, then records, each a 2-byte big-endian length and its bytes.
 #include "core/wnd_data.h"
 #include "host/code_page.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
 #include "tests/support/recording_session.h"
@@ -20,7 +20,7 @@ constexpr Model kAlternate[4] = {{24, 80}, {32, 80}, {43, 80}, {27, 132}};
 void Configure(test::FakeSession& session, std::uint8_t flags)
 {
     Wnd.nSessionType = (flags & 0x01) ? 3 : 2;
-    session.m_nSessionState = (flags & 0x02) ? 3 : SS_LU_LU;
+    session.m_nSessionState = (flags & 0x02) ? 3 : kSessionLuLu;
     Wnd.nConnection = (flags & 0x04) ? 0 : 1;
     const Model& alt = kAlternate[(flags >> 3) & 0x03];
     session.m_nAlternateRowSize = alt.rows;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CPresentationSpace* ps = &screen;
     test::FakeSession session;
     session.keep = false;
-    Session = &session;
+    SetHostSession(&session);
     Configure(session, data[0]);
     ps->Resize(24, 80);
     ps->Clear(false);
@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (length > size - pos)
             length = size - pos;
         ps->Outbound_3270(data + pos, length, (length & 1) != 0, (length & 2) != 0);
-        ps->AnswerPendingRead(true);
+        ps->AnswerPendingRead();
         CheckInvariants(*ps);
         pos += length;
     }
     ps->ReadModified(0x7D, false);
     ps->ReadBuffer(0x7D);
-    Session = nullptr;
+    SetHostSession(nullptr);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/presentation_space.h"
 #include "platform/ui_sink.h"
 #include "screen_dump.h"
@@ -93,8 +93,8 @@ protected:
         Wnd.nHostCodePageID = 10013;
         Wnd.bTrace = 0;
         SelectCodePage(10013);
-        session.m_nSessionState = SS_LU_LU;
-        Session = &session;
+        session.m_nSessionState = kSessionLuLu;
+        SetHostSession(&session);
         SetUiSink(&sink);
         SetDataStreamHooks(&hooks);
         ps.Resize(24, 80);
@@ -104,7 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        Session = nullptr;
+        SetHostSession(nullptr);
         SetUiSink(nullptr);
         SetDataStreamHooks(nullptr);
     }

@@ -60,7 +60,7 @@ TEST_F(Inbound, ReadModifiedSendsModifiedFieldsInBufferOrder)
         EXPECT_EQ(Sent(), c.sent);
     }
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
-    EXPECT_EQ(session.m_nReadState.load(), RS_DATA_SENT);
+    EXPECT_EQ(session.m_nReadState, RS_DATA_SENT);
 }
 
 TEST_F(Inbound, FieldCellsOfGraphicEscapeAndOtherSetsKeepTheirHostCode)
@@ -126,7 +126,7 @@ TEST_F(Inbound, ShortReadSendsTheAidAlone)
     ShortRead(0x6C);
     EXPECT_EQ(Sent(), "6C");
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
-    EXPECT_EQ(session.m_nReadState.load(), RS_DATA_SENT);
+    EXPECT_EQ(session.m_nReadState, RS_DATA_SENT);
     EXPECT_EQ(hooks.aidKeys, 1);
 }
 
@@ -164,7 +164,7 @@ TEST_F(Inbound, ReadBufferInEachReplyMode)
         EXPECT_EQ(Sent(), hex) << int(mode);
     }
     EXPECT_EQ(Wnd.nKeyboardLock, 0); // a Read Buffer locks nothing
-    EXPECT_EQ(session.m_nReadState.load(), RS_NONE);
+    EXPECT_EQ(session.m_nReadState, RS_NONE);
 }
 
 // The reply to a Query with every reply supported, extended attributes on, CCSID 37.
@@ -185,7 +185,7 @@ TEST_F(Inbound, DefaultQueryReplyByteForByte)
     ps.QueryReply();
     EXPECT_EQ(Sent(), ToHex(Hex(kFullQueryReply)));
     EXPECT_EQ(session.sent.back().size(), 134u);
-    EXPECT_EQ(session.m_nReadState.load(), RS_RPQ_OUTSTANDING);
+    EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
 }
 
 TEST_F(Inbound, QueryReplyFollowsTheSettings)
@@ -254,17 +254,17 @@ TEST_F(Inbound, PendingReadsAreAnsweredByKind)
     for (const Case& c : cases) {
         session.sent.clear();
         session.m_nReadState = c.state;
-        ps.AnswerPendingRead(true);
+        ps.AnswerPendingRead();
         EXPECT_EQ(Sent().substr(0, std::string(c.sent).size()), c.sent) << c.state;
         EXPECT_EQ(session.sent.size(), c.sent[0] ? 1u : 0u) << c.state;
-        EXPECT_EQ(session.m_nReadState.load(), c.after) << c.state;
+        EXPECT_EQ(session.m_nReadState, c.after) << c.state;
     }
     session.m_nReadState = RS_FILE_TRANSFER;
-    ps.AnswerPendingRead(true);
+    ps.AnswerPendingRead();
     EXPECT_EQ(hooks.transferReplies, 1);
     session.m_nReadState = RS_QUERY;
-    ps.AnswerPendingRead(true);
-    EXPECT_EQ(session.m_nReadState.load(), RS_RPQ_OUTSTANDING);
+    ps.AnswerPendingRead();
+    EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
     EXPECT_EQ(session.sent.back()[0], 0x88);
 }
 

@@ -201,7 +201,7 @@ protected:
     void Run(const std::vector<std::uint8_t>& record)
     {
         ps.Outbound_3270(record.data(), record.size(), false, false);
-        ps.AnswerPendingRead(true);
+        ps.AnswerPendingRead();
     }
 };
 
@@ -249,7 +249,7 @@ protected:
     {
         std::vector<std::uint8_t> record = Hex(hex);
         ps.Outbound_3270(record.data(), record.size(), beginOfJob, endOfJob);
-        ps.AnswerPendingRead(true);
+        ps.AnswerPendingRead();
     }
 };
 
@@ -262,7 +262,7 @@ TEST_F(Outbound24x80, AddressAtTheBufferSizeGivesSenseAndNoRepaint)
     EXPECT_FALSE(sink.Posts(WMU_REPAINT));
     EXPECT_FALSE(sink.Posts(WMU_RESCAN_HOTSPOTS));
 
-    session.m_nSessionState = SS_LU_LU;
+    session.m_nSessionState = kSessionLuLu;
     Wnd.nKeyboardLock = 6;
     Run("F1 C3 C1 11 07 80 C2");
     EXPECT_EQ(session.m_nSenseCode, 0x1005u);
@@ -296,7 +296,7 @@ TEST_F(Outbound24x80, QueryWhileLockedAnswersAndKeepsTheKeyboardLocked)
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0][0], 0x88);
     EXPECT_EQ(session.sent[0].size(), 134u);
-    EXPECT_EQ(session.m_nReadState.load(), RS_RPQ_OUTSTANDING);
+    EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
     EXPECT_FALSE(sink.Posts(WMU_MACRO_STEP));
 
@@ -304,7 +304,7 @@ TEST_F(Outbound24x80, QueryWhileLockedAnswersAndKeepsTheKeyboardLocked)
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
     session.m_nReadState = RS_RPQ_OUTSTANDING;
     Run("F1 C0"); // the next other record does, without a restore bit
-    EXPECT_EQ(session.m_nReadState.load(), RS_NONE);
+    EXPECT_EQ(session.m_nReadState, RS_NONE);
     EXPECT_EQ(Wnd.nKeyboardLock, 0);
     EXPECT_EQ(Wnd.nKeyboardResetsOccurred, 1);
     EXPECT_TRUE(sink.Posts(WMU_MACRO_STEP));
@@ -400,6 +400,9 @@ TEST_F(Outbound24x80, SscpLuTextStartsAtTheCursorAndMovesIt)
     EXPECT_EQ(ps.m_pChars[160], 'C');
     EXPECT_EQ(ps.m_nCursor, 161u);
     EXPECT_EQ(session.m_nSSCPInputStart, 161u);
+    Run("F5 C1"); // a first byte with a command's code is text too
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&ps.m_pChars[161]), 2), "5A");
+    EXPECT_EQ(ps.m_pChars[80], 'A'); // nothing was erased
     EXPECT_EQ(session.m_nSenseCode, 0u);
 }
 
@@ -505,7 +508,7 @@ TEST_F(Outbound24x80, EmptyRecordChangesNothing)
     ps.Outbound_3270(nullptr, 0, false, false);
     EXPECT_EQ(session.m_nSenseCode, 0u);
     EXPECT_TRUE(sink.posts.empty());
-    Session = nullptr; // without a session nothing is interpreted
+    SetHostSession(nullptr); // without a session nothing is interpreted
     Run("F5 C3 C1");
     EXPECT_EQ(ps.m_pChars[0], 0);
 }

@@ -1,7 +1,7 @@
 #include "host/presentation_space.h"
 
 #include "core/wnd_data.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "terminal/color_scheme.h"
 #include "host_fixture.h"
 
@@ -198,7 +198,7 @@ TEST_F(Screen, ResetDisplaySizeTakesTheSessionSize)
     session.m_nAlternateColumnSize = 132;
     ps.ResetDisplaySize(); // no session: nothing
     EXPECT_EQ(ps.m_nSize, 30u);
-    Session = &session;
+    SetHostSession(&session);
     session.m_bAlternateSize = 1;
     ps.ResetDisplaySize();
     EXPECT_EQ(ps.m_nRows, 27u);
@@ -209,7 +209,7 @@ TEST_F(Screen, ResetDisplaySizeTakesTheSessionSize)
     session.m_nBasicRowSize = 0; // a broken size leaves the screen alone
     ps.ResetDisplaySize();
     EXPECT_EQ(ps.m_nSize, 27u * 132u);
-    Session = nullptr;
+    SetHostSession(nullptr);
 }
 
 TEST_F(Screen, TextOfFieldsAndRows)

@@ -1,31 +1,30 @@
 #include "recording_host.h"
 
-#include "../support/recording_session.h"
+#include "host/host_session.h"
 
 namespace {
 
-SentRecords* g_sent = nullptr;
-
-// Copies what the session was asked to send into the test's list.
-struct ForwardingHost : test::FakeSession {
+class RecordingHost : public IHostSession {
+public:
     bool Send(const std::uint8_t* data, std::size_t length) override
     {
-        if (g_sent)
-            g_sent->emplace_back(data, data + length);
+        if (sent)
+            sent->emplace_back(data, data + length);
         return true;
     }
+    SentRecords* sent = nullptr;
 };
 
-ForwardingHost g_forwarding;
+RecordingHost g_host;
 
 } // namespace
 
 void InstallRecordingHost(SentRecords* sent, std::uint32_t sessionState)
 {
-    g_sent = sent;
-    g_forwarding.m_nSessionState = sessionState;
-    g_forwarding.m_nReadState = RS_NONE;
-    Session = sent ? &g_forwarding : nullptr;
+    g_host = RecordingHost();
+    g_host.sent = sent;
+    g_host.m_nSessionState = sessionState;
+    SetHostSession(sent ? &g_host : nullptr);
 }
 
-void SetRecordingHostState(std::uint32_t sessionState) { g_forwarding.m_nSessionState = sessionState; }
+void SetRecordingHostState(std::uint32_t sessionState) { g_host.m_nSessionState = sessionState; }

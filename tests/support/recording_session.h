@@ -2,13 +2,13 @@
 // it is asked to send and does nothing else.
 #pragma once
 
-#include "host/session.h"
+#include "host/host_session.h"
 
 #include <vector>
 
 namespace test {
 
-struct FakeSession : CSession {
+struct FakeSession : IHostSession {
     bool Send(const std::uint8_t* data, std::size_t length) override
     {
         if (keep)
@@ -17,15 +17,6 @@ struct FakeSession : CSession {
             checksum += data[i];
         return true;
     }
-    void Reset() override {}
-    bool Initialize() override { return true; }
-    void UnInitialize() override {}
-    bool Close() override { return true; }
-    void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
-    bool Attn() override { return false; }
-    void TraceSessionInfo() override {}
-    bool IsNVT(bool) override { return false; }
-    std::uint32_t GetRUSize() override { return 0; }
 
     bool keep = true; // false: count only, for long runs
     unsigned checksum = 0;
