@@ -45,6 +45,8 @@ public:
     // Life cycle and size.
     void Clear(bool bProtected);
     void ResetDisplaySize();
+    // Applies a size as ResetDisplaySize does: logged, and the view refits its font.
+    void SetDisplaySize(std::uint32_t rows, std::uint32_t cols);
     // Sets rows and columns and sizes both buffers to match, keeping the cursor inside.
     // False (nothing changed) for an empty size or one past 14-bit addressing.
     bool Resize(std::uint32_t rows, std::uint32_t cols);
@@ -108,12 +110,8 @@ public:
     void SetQueryList(const std::uint8_t* list, std::size_t length);
     // Answers the read the last outbound record asked for.
     void AnswerPendingRead();
-
-    // Erase/Reset: the alternate (1) or basic (0) size from the session, every cell cleared
-    // and protected.
+    // The session's basic (0) or alternate (1) size, every cell cleared and protected.
     void EraseReset(int alternate);
-    // The size a BIND gives, as ResetDisplaySize applies a size.
-    void SetDisplaySize(std::uint32_t rows, std::uint32_t cols);
 
     std::uint8_t m_nCharSet = 0;
     std::uint8_t m_bBlinkPhase = 0;
