@@ -67,6 +67,8 @@ void CPresentationSpace::SetDisplaySize(std::uint32_t rows, std::uint32_t cols)
     const bool changed = rows != m_nRows || cols != m_nCols;
     if (!Resize(rows, cols))
         return;
+    if (IHostSession* session = HostSession(); session && session->m_nSSCPInputStart >= m_nSize)
+        session->m_nSSCPInputStart = 0; // the SSCP-LU input start is an address on the screen too
     HostLog("Display size reset to %u x %u", rows, cols);
     if (changed)
         m_bRefitFont = 1;

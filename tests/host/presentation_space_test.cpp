@@ -200,15 +200,21 @@ TEST_F(Screen, ResetDisplaySizeTakesTheSessionSize)
     EXPECT_EQ(ps.m_nSize, 30u);
     SetHostSession(&session);
     session.m_bAlternateSize = 1;
+    session.m_nSSCPInputStart = 29;
     ps.ResetDisplaySize();
+    EXPECT_EQ(session.m_nSSCPInputStart, 29u);
     EXPECT_EQ(ps.m_nRows, 27u);
     EXPECT_EQ(ps.m_nCols, 132u);
     EXPECT_EQ(ps.m_pAttrs.size(), 27u * 132u);
     EXPECT_TRUE(ps.m_bRefitFont);
     session.m_bAlternateSize = 0;
+    session.m_nSSCPInputStart = 3000;
+    ps.ResetDisplaySize();
+    EXPECT_EQ(ps.m_nSize, 1920u);
+    EXPECT_EQ(session.m_nSSCPInputStart, 0u);
     session.m_nBasicRowSize = 0; // a broken size leaves the screen alone
     ps.ResetDisplaySize();
-    EXPECT_EQ(ps.m_nSize, 27u * 132u);
+    EXPECT_EQ(ps.m_nSize, 1920u);
     SetHostSession(nullptr);
 }
 
