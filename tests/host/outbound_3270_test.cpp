@@ -3,6 +3,8 @@
 
 #include "host_fixture.h"
 
+#include <thread>
+
 namespace {
 
 using test::Hex;
@@ -481,6 +483,33 @@ TEST_F(PrinterOutbound, PtFillsWithBlanksOnPrinters)
     test::Load(ps, "@...@", {0x20, 0x00});
     Run("F1 00 11 40 C1 C1 05");
     EXPECT_EQ(test::ToHex({ps.m_pChars.begin(), ps.m_pChars.begin() + 4}), "00 41 20 20");
+}
+
+// The screen lock is held while the record is interpreted: another thread cannot take it.
+struct LockProbe : test::RecordingHooks {
+    bool StartPrintJob(bool) override
+    {
+        std::thread other([this] {
+            heldElsewhere = !Wnd.hPaintMutex->try_lock();
+            if (!heldElsewhere)
+                Wnd.hPaintMutex->unlock();
+        });
+        other.join();
+        return true;
+    }
+    bool heldElsewhere = false;
+};
+
+TEST_F(PrinterOutbound, RecordIsInterpretedUnderTheScreenLock)
+{
+    LockProbe probe;
+    SetDataStreamHooks(&probe);
+    Wnd.hPaintMutex = CreateMutexHandle();
+    Run("F1 08 C1");
+    EXPECT_TRUE(probe.heldElsewhere);
+    EXPECT_TRUE(Wnd.hPaintMutex->try_lock()); // and released after it
+    Wnd.hPaintMutex->unlock();
+    CloseMutexHandle(Wnd.hPaintMutex);
 }
 
 TEST_F(PrinterOutbound, FailedPrintStartEndsTheWrite)
