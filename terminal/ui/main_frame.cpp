@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QUrl>
@@ -159,6 +160,9 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     Wnd.bCanBitBlt = 1;
     Wnd.nBitsPixel = screen() ? screen()->depth() : 24;
 
+    QDBusConnection::systemBus().connect("org.freedesktop.login1", "/org/freedesktop/login1",
+                                         "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                                         SLOT(OnPrepareForSleep(bool)));
     SetSessionFileHost(&m_sessionFileHost);
     InstallFramePeers(*this);
 
@@ -544,6 +548,25 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         break;
     default:
         break;
+    }
+}
+
+bool CMainFrame::OnPowerBroadcast(int event)
+{
+    if (const char* text = PowerEventText(event); text && Wnd.bTrace)
+        WriteAuditLog(text);
+    if (event == PBT_APMQUERYSUSPEND && ReadHostSnapshot().Connected())
+        DisconnectSession(true);
+    return true;
+}
+
+void CMainFrame::OnPrepareForSleep(bool sleeping)
+{
+    if (sleeping) {
+        OnPowerBroadcast(PBT_APMQUERYSUSPEND);
+        OnPowerBroadcast(PBT_APMSUSPEND);
+    } else {
+        OnPowerBroadcast(PBT_APMRESUMESUSPEND);
     }
 }
 

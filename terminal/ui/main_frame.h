@@ -66,6 +66,10 @@ public:
 
     void OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
 
+    // A power event by its Windows number: logged when tracing; the suspend query
+    // disconnects a connected session without questions. Always granted.
+    bool OnPowerBroadcast(int event);
+
     // The close sequence; closes the window when it runs to its end.
     CloseOutcome DoClose();
     void SetCloseInterceptClient(const CloseInterceptClient& client) { m_closeIntercept = client; }
@@ -77,6 +81,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+
+private Q_SLOTS:
+    // The login manager's notice before the system sleeps (true) and after it woke (false).
+    void OnPrepareForSleep(bool sleeping);
 
 private:
     class CloseActions;

@@ -1,5 +1,6 @@
 #include "frame_fixture.h"
 
+#include "core/audit_log.h"
 #include "core/session_file.h"
 #include "host/session_peers.h"
 #include "terminal/messages.h"
@@ -90,6 +91,32 @@ TEST_F(FrameTest, StoredPlacementGoesIntoTheSessionFile)
     const std::string file = ShowWithSessionFile(dir, QSize(700, 520));
     CallPeer(Peers().StorePlacementInSessionFile);
     EXPECT_EQ(ReadPlacement(file), frame->GetPlacement());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, PowerEventsAreLoggedWhileTracing)
+{
+    TempDir dir;
+    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    InitAuditLock();
+    Wnd.bTrace = 1;
+    OpenAuditFile("power.dbg");
+    EXPECT_TRUE(frame->OnPowerBroadcast(PBT_APMRESUMESUSPEND));
+    EXPECT_TRUE(frame->OnPowerBroadcast(PBT_APMQUERYSUSPEND)); // no session: granted, nothing to end
+    Wnd.bTrace = 0;
+    EXPECT_TRUE(frame->OnPowerBroadcast(PBT_APMBATTERYLOW)); // not traced
+    Wnd.bTrace = 1;
+    CloseAuditFile();
+    Wnd.bTrace = 0;
+    DeleteAuditLock();
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string log = dir.Read("orvane/power.dbg");
+    EXPECT_NE(log.find("OnNow/ACPI: Resuming after suspension\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("OnNow/ACPI: Reqesting suspend permission\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("Battery low"), std::string::npos);
 }
 
 } // namespace
