@@ -10,6 +10,7 @@
 #include "host/tn3270.h"
 #include "platform/string_table.h"
 #include "terminal/host_state.h"
+#include "terminal/key_dispatch.h"
 #include "terminal/menu_resource.h"
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
@@ -529,6 +530,10 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         break;
     case WMU_ASSOCPRINTERCLOSE:
         DoClose();
+        break;
+    case WMU_MACRO_STEP:
+        if (!Wnd.bMacroStepRunning)
+            PlayTypeAheadStep();
         break;
     case WMU_ASSOCPRINTERCONNECT:
         OnCommand(ID_CONNECT);

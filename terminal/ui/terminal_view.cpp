@@ -9,6 +9,8 @@
 #include "terminal/ui/oia_painter.h"
 #include "terminal/ui/private_message.h"
 #include "terminal/ui/screen_fonts.h"
+#include "terminal/ui/view_keyboard.h"
+#include "terminal/ui/view_screen.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -23,6 +25,7 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_screenPaint = std::make_unique<CViewScreen>(*this);
 }
 
 CTerminalView::~CTerminalView()
@@ -68,6 +71,9 @@ void CTerminalView::OnTimer(unsigned id)
         if (!ReadHostSnapshot().Connected())
             StopViewTimer(id);
         break;
+    case IDT_CURSOR_BLINK:
+        m_screenPaint->CursorBlinkTick();
+        break;
     case IDT_PLAY_STEP:
         PostToFrame(WMU_MACRO_STEP);
         break;
@@ -97,7 +103,9 @@ void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t
         Wnd.bRescanHotSpots = 1;
         break;
     case WMU_REPAINT:
-        viewport()->repaint();
+        m_screenPaint->InvalidateScreen(true);
+        if (lParam)
+            m_screenPaint->ScrollCursorIntoView();
         break;
     case WMU_APPLY_FONT:
         ApplyFont(lParam != 0);
@@ -112,6 +120,10 @@ void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t
 
 bool CTerminalView::event(QEvent* e)
 {
+    if (e->type() == QEvent::ShortcutOverride && ViewOwnsKey(*static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
     if (e->type() == PrivateMessageEvent::EventType()) {
         auto* m = static_cast<PrivateMessageEvent*>(e);
         OnPrivateMessage(m->msg, m->wParam, m->lParam);
@@ -200,7 +212,7 @@ QRect CTerminalView::OiaRect() const
 void CTerminalView::paintEvent(QPaintEvent* e)
 {
     QPainter p(viewport());
-    p.fillRect(e->rect(), ViewBackground());
+    m_screenPaint->Paint(p, e->rect());
     PaintOia(p);
 }
 
@@ -217,3 +229,28 @@ void CTerminalView::PaintOia(QPainter& p)
     const QPoint origin(-Wnd.nScrollX, client.bottom() + 1 - Wnd.nCharHeight);
     PaintOiaCells(p, origin, Oia().Cells(), ScreenFonts().oia, {Wnd.nCharHeight, Wnd.nCharWidth}, colours);
 }
+
+void CTerminalView::keyPressEvent(QKeyEvent* e)
+{
+    if (!HandleViewKeyPress(*e))
+        QAbstractScrollArea::keyPressEvent(e);
+}
+
+void CTerminalView::keyReleaseEvent(QKeyEvent* e)
+{
+    HandleViewKeyRelease(*e);
+}
+
+void CTerminalView::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    m_screenPaint->OnFocus(true);
+}
+
+void CTerminalView::focusOutEvent(QFocusEvent* e)
+{
+    m_screenPaint->OnFocus(false);
+    QAbstractScrollArea::focusOutEvent(e);
+}
+
+bool CTerminalView::focusNextPrevChild(bool) { return false; }

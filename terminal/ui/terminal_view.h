@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+class CViewScreen;
+
 class CTerminalView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -29,6 +31,8 @@ public:
     void ApplyFont(bool recreate);
     void RecreateScreenImage();
     const QImage& ScreenImage() const { return m_screen; }
+    QImage& ScreenImage() { return m_screen; }
+    CViewScreen& Screen() { return *m_screenPaint; }
 
     // Scroll geometry of the view.
     void ResetScrollBars();
@@ -44,6 +48,12 @@ protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    // Tab and Shift+Tab are keys of the terminal, not moves of the focus.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void PaintOia(QPainter& p);
@@ -52,4 +62,5 @@ private:
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QImage m_screen;
     bool m_noErase = false;
+    std::unique_ptr<CViewScreen> m_screenPaint;
 };

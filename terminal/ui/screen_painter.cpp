@@ -1,0 +1,128 @@
+#include "terminal/ui/screen_painter.h"
+
+#include "core/wnd_data.h"
+#include "host/presentation_space.h"
+#include "host/session.h"
+#include "terminal/color_scheme.h"
+#include "terminal/ui/cell_painter.h"
+#include "terminal/ui/screen_fonts.h"
+
+namespace {
+
+constexpr int kBlinkUnderline = 2;
+
+struct CellLook {
+    CellAttr attr;   // the attributes the cell is drawn with
+    CellAttr field;  // its field attribute
+    bool hidden = false;
+};
+
+QPoint Origin(std::uint32_t address, CellSize cell)
+{
+    return CellOrigin(static_cast<int>(address % PS.m_nCols), static_cast<int>(address / PS.m_nCols), cell);
+}
+
+// A field attribute without default highlighting imposes its pair on every cell of the field.
+CellLook LookOf(std::uint32_t address, const CellAttr& field)
+{
+    CellLook look;
+    look.field = field;
+    look.attr = (field.nAttr & ATTR_DEFAULT_HIGHLIGHT) ? PS.m_pAttrs[address] : field;
+    look.hidden = (field.nAttr & ATTR_NONDISPLAY) != 0;
+    return look;
+}
+
+void Colors(const CellLook& look, QColor& fg, QColor& bg)
+{
+    std::uint32_t f = 0, b = 0;
+    PS.ResolveColors(look.field, look.attr, Wnd.ColorScheme.words.data(), f, b);
+    fg = ColorFromRef(f);
+    bg = ColorFromRef(b);
+}
+
+bool Underlined(const CellAttr& attr)
+{
+    return (attr.nAttr & ATTR_UNDERSCORE) || ((attr.nAttr & ATTR_BLINK) && Wnd.nBlink == kBlinkUnderline);
+}
+
+QString PcChar(std::uint8_t ch) { return QString(QChar(ch ? ch : ' ')); }
+
+void DrawCellWith(QPainter& p, std::uint32_t address, std::uint8_t ch, const CellLook& look, CellSize cell,
+                  const ScreenPaintFonts& fonts, const QColor& fg, const QColor& bg)
+{
+    const QPoint xy = Origin(address, cell);
+    if ((look.attr.nAttr & ATTR_GE) || PS.GetCharacterSet(look.attr) != 0) {
+        p.setFont(fonts.apl);
+        DrawGraphicCell(p, xy, cell, ch, fg, bg, ch == 0x40 ? ' ' : static_cast<char>(MapAPLChar(ch)));
+        p.setFont(fonts.screen);
+    } else {
+        DrawTextAt(p, xy, cell, PcChar(ch), fg, bg);
+    }
+    if (Underlined(look.attr))
+        DrawUnderline(p, xy, cell, fg);
+}
+
+CellAttr FieldOfFirstCell()
+{
+    std::uint32_t fa = 0;
+    return PS.FindFieldAttribute(0, fa) ? PS.m_pAttrs[fa] : PS.GetDefaultAttr();
+}
+
+} // namespace
+
+QColor ColorFromRef(std::uint32_t ref)
+{
+    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF), static_cast<int>((ref >> 16) & 0xFF));
+}
+
+void DrawScreen(QPainter& p, CellSize cell, const ScreenPaintFonts& fonts)
+{
+    p.setFont(fonts.screen);
+    CellAttr field = FieldOfFirstCell();
+    for (std::uint32_t a = 0; a < PS.m_nSize; ++a) {
+        if (PS.IsFieldAttribute(a)) {
+            field = PS.m_pAttrs[a];
+            continue;
+        }
+        CellLook look = LookOf(a, field);
+        if (look.hidden)
+            continue;
+        QColor fg, bg;
+        Colors(look, fg, bg);
+        DrawCellWith(p, a, PS.m_pChars[a], look, cell, fonts, fg, bg);
+    }
+}
+
+void RenderScreenBitmap(QImage& image, CellSize cell, const ScreenPaintFonts& fonts)
+{
+    if (Wnd.bScreenBitmapValid)
+        return;
+    image.fill(ColorFromRef(Wnd.ColorScheme.words[kBackground]));
+    if (PS.m_nSize == 0 || PS.m_pChars.empty() || !Session)
+        return;
+    QPainter p(&image);
+    DrawScreen(p, cell, fonts);
+    Wnd.bScreenBitmapValid = 1;
+}
+
+void DrawCellRun(QPainter& p, CellSize cell, const ScreenPaintFonts& fonts, const std::vector<std::uint8_t>& previous,
+                 std::uint32_t first, std::uint32_t count)
+{
+    p.setFont(fonts.screen);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::uint32_t a = first % PS.m_nSize;
+        for (std::uint32_t i = 0; i < count; ++i, a = a + 1 < PS.m_nSize ? a + 1 : 0) {
+            if (PS.IsFieldAttribute(a))
+                continue;
+            CellLook look = LookOf(a, PS.GetFieldAttr(a));
+            if (look.hidden)
+                continue;
+            QColor fg, bg;
+            Colors(look, fg, bg);
+            if (pass == 0)
+                DrawCellWith(p, a, i < previous.size() ? previous[i] : 0, look, cell, fonts, bg, bg);
+            else
+                DrawCellWith(p, a, PS.m_pChars[a], look, cell, fonts, fg, bg);
+        }
+    }
+}
