@@ -2,6 +2,7 @@
 
 #include "core/policy.h"
 #include "core/wnd_data.h"
+#include "platform/ui_sink.h"
 #include "host/session_peers.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
@@ -13,23 +14,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QScreen>
-#include <QThread>
-
-namespace {
-
-// Runs `fn` on the user-interface thread: at once there, queued from any other thread.
-template <class F>
-void OnUiThread(QObject* context, F fn)
-{
-    if (QThread::currentThread() == context->thread())
-        fn();
-    else
-        QMetaObject::invokeMethod(context, fn, Qt::QueuedConnection);
-}
-
-} // namespace
 
 void CFrameSessionFileHost::SetupFrameForSessionType()
 {
@@ -91,12 +76,9 @@ void InstallFramePeers(CMainFrame& frame)
     p.RefreshConnectionStatus = [] { RefreshConnectionStatus(); };
     p.UpdateOIA = [](unsigned parts) { UpdateOIA(parts); };
     p.SetFrameStatusText = [](const std::string& text) { SetFrameStatusText(text); };
-    CTerminalView* view = frame.View();
-    p.StopViewTimers = [view] {
-        OnUiThread(view, [view] {
-            view->StopViewTimer(IDT_TEXT_BLINK);
-            view->StopViewTimer(IDT_NO_ACTIVITY);
-        });
+    p.StopViewTimers = [] {
+        UiSink().StopTimer(UiTarget::View, IDT_TEXT_BLINK);
+        UiSink().StopTimer(UiTarget::View, IDT_NO_ACTIVITY);
     };
     p.StorePlacementInSessionFile = [&frame] {
         if (Wnd.szSessionFile[0] && !IsExplorerRestricted(1))

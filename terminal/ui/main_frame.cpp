@@ -3,7 +3,9 @@
 #include "core/audit_log.h"
 #include "core/policy.h"
 #include "core/session_file.h"
+#include "core/ui/qt_ui_sink.h"
 #include "core/ui/window_helpers.h"
+#include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/session.h"
 #include "host/session_peers.h"
@@ -14,7 +16,6 @@
 #include "terminal/menu_resource.h"
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
-#include "terminal/ui/private_message.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/terminal_view.h"
 
@@ -166,6 +167,8 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
                                          SLOT(OnPrepareForSleep(bool)));
     SetSessionFileHost(&m_sessionFileHost);
     InstallFramePeers(*this);
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::Frame, this);
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -175,6 +178,8 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
 
 CMainFrame::~CMainFrame()
 {
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::Frame, nullptr);
     RemoveFramePeers();
     SetSessionFileHost(nullptr);
     if (Wnd.hWnd == static_cast<QWidget*>(this)) {
@@ -240,11 +245,13 @@ void CMainFrame::InstallOwnHandlers()
         ShowToolBar(m_toolBar->isHidden());
         Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
         Wnd.bModified = 1;
+        UpdateWindowTitle();
     });
     SetCommandHandler(ID_VIEW_STATUS_BAR, [this] {
         ShowStatusBar(statusBar()->isHidden());
         Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
         Wnd.bModified = 1;
+        UpdateWindowTitle();
     });
     SetCommandHandler(ID_NO_ACTION, [] {});
     SetCommandHandler(ID_CONNECT, [] { Connect(); });
@@ -360,6 +367,7 @@ void CMainFrame::ShowStatusBar(bool show)
 
 void CMainFrame::ApplyConfiguration()
 {
+    UpdateWindowTitle();
     ShowToolBar(Wnd.bShowToolBar);
     ShowStatusBar(Wnd.bShowStatusBar);
     CreateScreenFont();
@@ -575,13 +583,28 @@ void CMainFrame::OnPrepareForSleep(bool sleeping)
     }
 }
 
+void CMainFrame::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    OnPrivateMessage(msg, wParam, lParam);
+}
+
+void CMainFrame::StartTimer(unsigned id, unsigned milliseconds) { m_view->StartViewTimer(id, milliseconds); }
+
+void CMainFrame::StopTimer(unsigned id) { m_view->StopViewTimer(id); }
+
+void CMainFrame::PlaceForStart()
+{
+    const HostSnapshot host = ReadHostSnapshot();
+    const PixelSize frame = CalcFrameSize(ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth}));
+    ResizeFrame(frame);
+    move(100, 100);
+    m_view->ResetScrollBars();
+}
+
+void CMainFrame::ApplyFont(bool recreate) { m_view->ApplyFont(recreate); }
+
 bool CMainFrame::event(QEvent* e)
 {
-    if (e->type() == PrivateMessageEvent::EventType()) {
-        auto* m = static_cast<PrivateMessageEvent*>(e);
-        OnPrivateMessage(m->msg, m->wParam, m->lParam);
-        return true;
-    }
     if (e->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (tip.isEmpty())

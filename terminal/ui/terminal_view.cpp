@@ -1,5 +1,6 @@
 #include "terminal/ui/terminal_view.h"
 
+#include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
@@ -7,7 +8,6 @@
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 #include "terminal/ui/oia_painter.h"
-#include "terminal/ui/private_message.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/view_keyboard.h"
 #include "terminal/ui/view_screen.h"
@@ -26,10 +26,14 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_screenPaint = std::make_unique<CViewScreen>(*this);
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::View, this);
 }
 
 CTerminalView::~CTerminalView()
 {
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::View, nullptr);
     for (unsigned id : {IDT_CURSOR_BLINK, IDT_TEXT_BLINK, IDT_NO_ACTIVITY})
         StopViewTimer(id);
 }
@@ -57,11 +61,6 @@ bool CTerminalView::IsViewTimerRunning(unsigned id) const
     return it != m_timers.end() && it->second->isActive();
 }
 
-void CTerminalView::PostToFrame(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    PostPrivateMessage(window(), msg, wParam, lParam);
-}
-
 void CTerminalView::OnTimer(unsigned id)
 {
     if (!ViewTimerRepeats(id))
@@ -75,13 +74,13 @@ void CTerminalView::OnTimer(unsigned id)
         m_screenPaint->CursorBlinkTick();
         break;
     case IDT_PLAY_STEP:
-        PostToFrame(WMU_MACRO_STEP);
+        UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
         break;
     case IDT_CONNECT:
-        PostToFrame(WMU_DELAYED_CONNECT);
+        UiSink().Post(UiTarget::Frame, WMU_DELAYED_CONNECT);
         break;
     case IDT_CLOSE:
-        PostToFrame(WM_CLOSE);
+        UiSink().Post(UiTarget::Frame, WM_CLOSE);
         break;
     case IDT_HLLAPI_WAIT:
         Wnd.bHllapiWaiting = 0;
@@ -89,7 +88,7 @@ void CTerminalView::OnTimer(unsigned id)
     case IDT_AUTOMACRO:
         Wnd.bMacroPlaying = 1;
         CStatusBarTools::StatusBar_Macro();
-        PostToFrame(WMU_MACRO_STEP);
+        UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
         break;
     default:
         break;
@@ -124,12 +123,12 @@ bool CTerminalView::event(QEvent* e)
         e->accept();
         return true;
     }
-    if (e->type() == PrivateMessageEvent::EventType()) {
-        auto* m = static_cast<PrivateMessageEvent*>(e);
-        OnPrivateMessage(m->msg, m->wParam, m->lParam);
-        return true;
-    }
     return QAbstractScrollArea::event(e);
+}
+
+void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    OnPrivateMessage(msg, wParam, lParam);
 }
 
 void CTerminalView::ApplyFont(bool recreate)

@@ -1,6 +1,7 @@
 // A main frame on the offscreen platform with the real resource file and a fake policy store.
 #pragma once
 
+#include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
 #include "terminal/color_scheme.h"
@@ -50,12 +51,14 @@ protected:
         Wnd.bShowToolBar = Wnd.bShowStatusBar = 1;
         SetDefaultColors(Wnd.ColorScheme);
         DisabledPolicies().clear();
+        sink = std::make_unique<CQtUiSink>();
         frame = std::make_unique<CMainFrame>(FakePolicy);
     }
     void TearDown() override
     {
         frame.reset();
         QApplication::processEvents();
+        sink.reset();
         DisabledPolicies().clear();
         delete[] Wnd.pPrinterDevMode; // owned by the record; a loaded session file makes them
         delete[] Wnd.pPrintScreenDevMode;
@@ -80,5 +83,6 @@ protected:
         return file;
     }
 
+    std::unique_ptr<CQtUiSink> sink;
     std::unique_ptr<CMainFrame> frame;
 };

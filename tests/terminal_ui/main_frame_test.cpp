@@ -2,7 +2,7 @@
 
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
-#include "terminal/ui/private_message.h"
+#include "platform/ui_sink.h"
 #include "terminal/ui/terminal_view.h"
 
 #include "../support/temp_dir.h"
@@ -159,8 +159,8 @@ TEST_F(FrameTest, PanesWrittenFromAnyThreadAreShownByTheFrame)
     ShowFrame();
     SetStatusPaneText(kPaneDevice, "LU00042");
     SetStatusPaneText(kPaneConnection, "Connected");
-    PostPrivateMessage(frame.get(), WMU_STATUS_PANE_CHANGED, kPaneDevice);
-    PostPrivateMessage(frame.get(), WMU_STATUS_PANE_CHANGED, kPaneConnection);
+    UiSink().Post(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, kPaneDevice);
+    UiSink().Post(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, kPaneConnection);
     QApplication::processEvents();
     EXPECT_EQ(frame->StatusPane(kPaneDevice)->text(), "LU00042");
     EXPECT_EQ(frame->StatusPane(kPaneConnection)->text(), "Connected");
@@ -172,11 +172,11 @@ TEST_F(FrameTest, PostedCommandRunsThroughTheRules)
 {
     int runs = 0;
     frame->SetCommandHandler(ID_ABOUT, [&] { ++runs; });
-    PostPrivateMessage(frame.get(), WM_COMMAND, ID_ABOUT);
+    UiSink().Post(UiTarget::Frame, WM_COMMAND, ID_ABOUT);
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
     DisabledPolicies() = {803};
-    PostPrivateMessage(frame.get(), WM_COMMAND, ID_ABOUT);
+    UiSink().Post(UiTarget::Frame, WM_COMMAND, ID_ABOUT);
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
