@@ -1,6 +1,7 @@
 #include "terminal/ui/frame_hosts.h"
 
 #include "core/policy.h"
+#include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "platform/ui_sink.h"
 #include "host/session_peers.h"
@@ -62,6 +63,8 @@ void CFrameSessionFileHost::RefreshView()
     Wnd.bScreenBitmapValid = 0;
     m_frame.View()->viewport()->repaint();
 }
+
+void CFrameSessionFileHost::UpdateWindowTitle() { ::UpdateWindowTitle(); }
 
 void CFrameSessionFileHost::ShowMainWindow()
 {

@@ -4,6 +4,7 @@
 #include "core/policy.h"
 #include "core/session_file.h"
 #include "core/ui/qt_ui_sink.h"
+#include "core/ui/session_file_dialogs.h"
 #include "core/ui/window_helpers.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
@@ -254,11 +255,29 @@ void CMainFrame::InstallOwnHandlers()
         UpdateWindowTitle();
     });
     SetCommandHandler(ID_NO_ACTION, [] {});
+    SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
+    SetCommandHandler(ID_OPEN_SESSION, [this] { OpenSessionFile(ID_OPEN_SESSION); });
+    SetCommandHandler(ID_OPEN_SESSION_NEW_WINDOW, [this] { OpenSessionFile(ID_OPEN_SESSION_NEW_WINDOW); });
+    SetCommandHandler(ID_SAVE_SESSION, [this] {
+        SaveSessionFile(this);
+        FlushMouseMessages();
+    });
+    SetCommandHandler(ID_SAVE_SESSION_AS, [this] { SaveSessionFileAs(this, kSaveSession, false); });
     SetCommandHandler(ID_CONNECT, [] { Connect(); });
     SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
     SetCommandHandler(ID_CONNECT_BUTTON, [this] {
         CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();
     });
+}
+
+void CMainFrame::OpenSessionFile(unsigned command)
+{
+    char path[260] = {};
+    if (DoFileOpenDialog(this, command, path, true)) {
+        Wnd.bSessionLoaded = 1;
+        Wnd.bClosing = 0;
+    }
+    FlushMouseMessages();
 }
 
 void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)

@@ -106,6 +106,7 @@ private:
     void CreateStatusBar();
     void CreateCommandActions();
     void InstallOwnHandlers();
+    void OpenSessionFile(unsigned command);
     void BuildMenu(QMenu* menu, const std::vector<struct MenuNode>& nodes);
     void OnToolBarMoved();
     void ShowStatusPanes();
