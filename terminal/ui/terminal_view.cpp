@@ -1,7 +1,10 @@
 #include "terminal/ui/terminal_view.h"
 
+#include "core/audit_log.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
+#include "host/presentation_space.h"
+#include "host/session.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
 #include "terminal/oia.h"
@@ -69,6 +72,15 @@ void CTerminalView::OnTimer(unsigned id)
     case IDT_TEXT_BLINK:
         if (!ReadHostSnapshot().Connected())
             StopViewTimer(id);
+        else if (Wnd.nBlink == 0 || Wnd.nBlink == 1)
+            BlinkTick();
+        break;
+    case IDT_NO_ACTIVITY:
+        if (!Wnd.bPrinterInstance && ReadHostSnapshot().hasSession && ReadHostSnapshot().connectionState != 0) {
+            if (Wnd.bTrace)
+                WriteAuditLog("No activity timeout");
+            DisconnectSession(true);
+        }
         break;
     case IDT_CURSOR_BLINK:
         m_screenPaint->CursorBlinkTick();
@@ -124,6 +136,16 @@ bool CTerminalView::event(QEvent* e)
         return true;
     }
     return QAbstractScrollArea::event(e);
+}
+
+// Blinking cells change phase: the screen is rendered anew and shown at once.
+void CTerminalView::BlinkTick()
+{
+    PS.m_bBlinkPhase = !PS.m_bBlinkPhase;
+    Wnd.bScreenBitmapValid = 0;
+    m_blinkRepaint = true;
+    viewport()->repaint();
+    m_blinkRepaint = false;
 }
 
 void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)

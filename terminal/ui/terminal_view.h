@@ -47,6 +47,9 @@ public:
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
 
+    // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
+    bool BlinkRepaint() const { return m_blinkRepaint; }
+
     void SetNoErase(bool on) { m_noErase = on; }
     bool NoErase() const { return m_noErase; }
 
@@ -63,9 +66,11 @@ protected:
 
 private:
     void PaintOia(QPainter& p);
+    void BlinkTick();
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QImage m_screen;
     bool m_noErase = false;
+    bool m_blinkRepaint = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };

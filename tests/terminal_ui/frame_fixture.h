@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QResource>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,6 +27,17 @@ inline std::set<int>& DisabledPolicies()
 }
 
 inline bool FakePolicy(int code) { return DisabledPolicies().count(code) != 0; }
+
+// Answers the next message box with `button` once it is up.
+inline void AnswerNextBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        const bool up = QTest::qWaitFor(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto* box = up ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) : nullptr)
+            box->button(button)->click();
+    });
+}
 
 inline bool LoadResourceFile()
 {

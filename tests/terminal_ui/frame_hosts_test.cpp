@@ -126,17 +126,6 @@ TEST_F(FrameTest, PowerEventsAreLoggedWhileTracing)
 
 namespace {
 
-// Answers the next message box with `button` once it is up.
-void AnswerNextBox(QMessageBox::StandardButton button)
-{
-    QTimer::singleShot(0, [button] {
-        const bool up = QTest::qWaitFor(
-            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
-        if (auto* box = up ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) : nullptr)
-            box->button(button)->click();
-    });
-}
-
 TEST_F(FrameTest, ExitTellsThePrinterOnlyOnceTheCloseIsConfirmed)
 {
     TempDir dir;
