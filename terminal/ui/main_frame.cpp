@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -152,6 +153,7 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     CreateStatusBar();
     CreateCommandActions();
     InstallOwnHandlers();
+    m_view->installEventFilter(this);
     SetupMenu();
     LoadSessionToolBar();
 
@@ -415,6 +417,31 @@ void CMainFrame::OnSetMessageString(unsigned id, const std::string& text)
         return fm.horizontalAdvance(QString::fromLatin1(s.c_str()));
     });
     m_panes[0]->setText(QString::fromLatin1(shown.c_str()));
+}
+
+// X11 key states: Lock is Caps Lock, Mod2 is Num Lock. A lock key's own press shows the
+// state before it toggles, so its pane turns over.
+void CMainFrame::ShowLockPanes(const QKeyEvent& key)
+{
+    constexpr quint32 kLockMask = 1u << 1, kNumLockMask = 1u << 4;
+    const quint32 state = key.nativeModifiers();
+    bool caps = state & kLockMask, num = state & kNumLockMask;
+    if (key.type() == QEvent::KeyPress) {
+        caps ^= key.key() == Qt::Key_CapsLock;
+        num ^= key.key() == Qt::Key_NumLock;
+    } else if (key.key() == Qt::Key_CapsLock || key.key() == Qt::Key_NumLock) {
+        return;
+    }
+    m_panes[3]->setEnabled(caps);
+    m_panes[4]->setEnabled(num);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_view && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+        QGuiApplication::platformName() == "xcb")
+        ShowLockPanes(*static_cast<QKeyEvent*>(e));
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void CMainFrame::SetStatusText(const std::string& text) { SetFrameStatusText(text); }

@@ -81,12 +81,17 @@ public:
     // disconnects a connected session without questions. Always granted.
     bool OnPowerBroadcast(int event);
 
+    // Panes 3 and 4 from the X11 key state of a key event.
+    void ShowLockPanes(const class QKeyEvent& key);
+
     // The close sequence; closes the window when it runs to its end.
     CloseOutcome DoClose();
     void SetCloseInterceptClient(const CloseInterceptClient& client) { m_closeIntercept = client; }
 
 protected:
     bool event(QEvent* e) override;
+    // Key events of the view keep the Caps Lock and Num Lock panes current.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -8,6 +8,7 @@
 #include "../support/temp_dir.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -268,6 +269,35 @@ TEST_F(FrameTest, FrameHandlesAreInTheSessionRecord)
     EXPECT_EQ(Wnd.hWnd, nullptr);
     EXPECT_EQ(MainFrame(), nullptr);
     EXPECT_EQ(TerminalView(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, LockPanesFollowTheKeyState)
+{
+    struct Case {
+        QEvent::Type type;
+        int key;
+        quint32 state; // X11: 0x2 Lock, 0x10 Mod2
+        bool caps, num;
+    };
+    const Case cases[] = {
+        {QEvent::KeyPress, Qt::Key_A, 0x2, true, false},
+        {QEvent::KeyPress, Qt::Key_A, 0x10, false, true},
+        {QEvent::KeyPress, Qt::Key_A, 0x12, true, true},
+        {QEvent::KeyPress, Qt::Key_CapsLock, 0x0, true, false}, // turns on with this press
+        {QEvent::KeyPress, Qt::Key_NumLock, 0x12, true, false},
+        {QEvent::KeyRelease, Qt::Key_NumLock, 0x0, true, false}, // a lock key's release changes nothing
+        {QEvent::KeyRelease, Qt::Key_B, 0x0, false, false},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent key(c.type, c.key, Qt::NoModifier, 0, 0, c.state);
+        frame->ShowLockPanes(key);
+        EXPECT_EQ(frame->StatusPane(3)->isEnabled(), c.caps) << c.key << " " << c.state;
+        EXPECT_EQ(frame->StatusPane(4)->isEnabled(), c.num) << c.key << " " << c.state;
+    }
 }
 
 } // namespace
