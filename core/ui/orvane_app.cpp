@@ -24,6 +24,7 @@
 #include "host/presentation_space.h"
 #include "host/session.h"
 #include "terminal/status_bar.h"
+#include "terminal/ui/main_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,12 +78,7 @@ std::string FirstCommandLineFile()
 
 } // namespace
 
-QMainWindow* CreateMainFrame()
-{
-    auto* frame = new QMainWindow;
-    frame->resize(800, 500);
-    return frame;
-}
+QMainWindow* CreateMainFrame() { return new CMainFrame(IsPolicyDisabled); }
 
 COrvaneApp::COrvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
