@@ -4,7 +4,8 @@
 #include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
-#include "host/ui_messages.h"
+#include "terminal/oia.h"
+#include "terminal/messages.h"
 #include "platform/mutex.h"
 #include "platform/ui_sink.h"
 
@@ -107,7 +108,7 @@ const char* StructuredFieldName(const std::uint8_t* field, std::size_t length)
 // Field orders anywhere in the record make the record's default attribute protected.
 bool ContainsFieldOrders(const std::uint8_t* record, std::size_t length)
 {
-    return std::memchr(record, ORDER_SF, length) || std::memchr(record, ORDER_SFE, length);
+    return length > 0 && (std::memchr(record, ORDER_SF, length) || std::memchr(record, ORDER_SFE, length));
 }
 
 } // namespace
@@ -208,7 +209,7 @@ void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t
 void CPresentationSpace::StartRead(std::uint32_t readState)
 {
     Wnd.nKeyboardLock = kLockSystem;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+    UpdateOIA(OIA_INPUT_INHIBIT);
     HostSession()->m_nReadState = readState;
 }
 
@@ -229,7 +230,7 @@ void CPresentationSpace::RestoreKeyboard(const char* reason)
     if (Wnd.bMacroRecording || Wnd.bMacroPlaying)
         HostLog("Wnd.nKeyboardResetsOccurred = %d (%s)", Wnd.nKeyboardResetsOccurred, reason);
     if (Wnd.bScreenBitmapValid)
-        DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+        UpdateOIA(OIA_INPUT_INHIBIT);
     UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
 }
 
