@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -154,8 +155,11 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     CreateCommandActions();
     InstallOwnHandlers();
     m_view->installEventFilter(this);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this,
+            [this](QScreen* s) { OnDisplayChange(s ? s->depth() : Wnd.nBitsPixel); });
     SetupMenu();
     LoadSessionToolBar();
+    SetFrameIcons();
 
     // Window handles are QWidget pointers.
     Wnd.hWnd = static_cast<QWidget*>(this);
@@ -372,6 +376,12 @@ void CMainFrame::LoadSessionToolBar()
             m_toolBar->addAction(a);
         }
     }
+}
+
+void CMainFrame::SetFrameIcons()
+{
+    const unsigned id = Wnd.nSessionType != 2 || Wnd.bPrinterInstance ? IDI_PRINTER : IDI_DISPLAY;
+    setWindowIcon(QIcon(QString(":/OrvaneRes/icons/%1.png").arg(id)));
 }
 
 void CMainFrame::ShowToolBar(bool show)
@@ -608,6 +618,15 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
     default:
         break;
     }
+}
+
+void CMainFrame::OnDisplayChange(int bitsPerPixel)
+{
+    if (bitsPerPixel == Wnd.nBitsPixel)
+        return;
+    m_view->RecreateScreenImage();
+    Wnd.bScreenBitmapValid = 0;
+    Wnd.nBitsPixel = bitsPerPixel;
 }
 
 bool CMainFrame::OnPowerBroadcast(int event)

@@ -37,6 +37,8 @@ public:
     // Menu 102 (printer session) or 127 (display session); tool bar 140 or 127.
     void SetupMenu() override;
     void LoadSessionToolBar();
+    // Icon 146 for a printer session or a printer instance, else 127.
+    void SetFrameIcons();
     void ShowToolBar(bool show);
     void ShowStatusBar(bool show);
 
@@ -80,6 +82,9 @@ public:
     // A power event by its Windows number: logged when tracing; the suspend query
     // disconnects a connected session without questions. Always granted.
     bool OnPowerBroadcast(int event);
+
+    // A display of another colour depth: the screen image is made anew, once per new depth.
+    void OnDisplayChange(int bitsPerPixel);
 
     // Panes 3 and 4 from the X11 key state of a key event.
     void ShowLockPanes(const class QKeyEvent& key);
