@@ -4,7 +4,7 @@
 #include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
-#include "host/ui_messages.h"
+#include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
 #include <algorithm>

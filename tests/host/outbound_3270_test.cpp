@@ -1,5 +1,5 @@
 #include "host/inbound_3270.h"
-#include "host/ui_messages.h"
+#include "terminal/messages.h"
 
 #include "host_fixture.h"
 
