@@ -86,6 +86,10 @@ public:
     // A display of another colour depth: the screen image is made anew, once per new depth.
     void OnDisplayChange(int bitsPerPixel);
 
+    // Opens the preferences on the file-transfer program; true after OK. Installed by the
+    // preferences dialog; without it a client that does not start is only reported.
+    std::function<bool()> openFtpPreferences;
+
     // Panes 3 and 4 from the X11 key state of a key event.
     void ShowLockPanes(const class QKeyEvent& key);
 
@@ -117,6 +121,7 @@ private:
     void CreateCommandActions();
     void InstallOwnHandlers();
     void OpenSessionFile(unsigned command);
+    void StartFtpClient();
     void BuildMenu(QMenu* menu, const std::vector<struct MenuNode>& nodes);
     void OnToolBarMoved();
     void ShowStatusPanes();
