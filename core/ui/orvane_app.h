@@ -39,6 +39,7 @@ private:
     void OfferSessionAtStart();
     bool NewSessionAtStart();
     void SessionFileLoaded();
+    void ChosenSessionFileLoaded();
     void CloseTraceFiles();
 
     CQtUiSink m_sink;
