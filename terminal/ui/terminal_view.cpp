@@ -70,6 +70,8 @@ void CTerminalView::OnTimer(unsigned id)
     case IDT_TEXT_BLINK:
         if (!ReadHostSnapshot().Connected())
             StopViewTimer(id);
+        else
+            m_screenPaint->TextBlinkTick();
         break;
     case IDT_CURSOR_BLINK:
         m_screenPaint->CursorBlinkTick();
@@ -106,6 +108,7 @@ void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t
         m_screenPaint->InvalidateScreen(true);
         if (lParam)
             m_screenPaint->ScrollCursorIntoView();
+        m_screenPaint->DrawCursor(true);
         break;
     case WMU_APPLY_FONT:
         ApplyFont(lParam != 0);
