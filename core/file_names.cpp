@@ -13,13 +13,6 @@ std::string NativePath(const std::string& stored)
     return p;
 }
 
-std::string InFolder(const std::string& folder, const std::string& name)
-{
-    if (folder.empty() || folder.back() == '/' || folder.back() == '\\')
-        return folder + name;
-    return folder + "/" + name;
-}
-
 static std::size_t LastSeparator(const std::string& path)
 {
     return path.find_last_of("/\\");

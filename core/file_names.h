@@ -1,5 +1,5 @@
 // File names of user files on this platform: stored Windows paths made native, names found
-// without regard to the case of their extension, and folder joins.
+// without regard to the case of their extension, and the parts of a path.
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 // A path as stored in a file written on Windows, with "\" separators and a ".\" prefix, in
 // the native form; native paths pass unchanged.
 std::string NativePath(const std::string& stored);
-
-// `name` appended to `folder`, with one separator between them.
-std::string InFolder(const std::string& folder, const std::string& name);
 
 // The existing file that `path` names, allowing its extension in any case ("Payroll.dcnf"
 // finds "Payroll.DCNF"); `path` itself when it exists or nothing matches.

@@ -2,16 +2,20 @@
 
 #include "core/audit_log.h"
 #include "core/message_box.h"
+#include "core/policy.h"
 #include "core/product_name.h"
 #include "core/version_info.h"
 #include "core/file_names.h"
+#include "core/helpers.h"
 #include "core/session_file_host.h"
 #include "core/session_settings.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/private_profile.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
 #include "terminal/color_scheme_file.h"
+#include "terminal/key_translation.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +41,7 @@ constexpr std::int16_t kDisplaySession = 2;
 constexpr std::int32_t kSnaConnection = 0;
 constexpr std::int32_t kTn3270Connection = 1;
 constexpr std::int32_t kDefaultDevModeSize = 148;
+constexpr int kNoSaveSettings = 1;
 constexpr std::int32_t kMaxDevModeSize = 65535;
 
 bool Is(const SessionSetting& s, const char* section, const char* key)
@@ -137,7 +142,7 @@ std::string FullPath(const std::string& name)
     if (name.empty() || name[0] == '/')
         return name;
     char cwd[4096];
-    return ::getcwd(cwd, sizeof cwd) ? InFolder(cwd, name) : name;
+    return ::getcwd(cwd, sizeof cwd) ? JoinPath(cwd, name) : name;
 }
 
 // Rules that follow the plain decoding of a few keys.
@@ -247,7 +252,7 @@ void StorePlacement(PrivateProfileBatch& out, bool fit)
     WindowPlacement p;
     if (!SessionFileHost().CurrentPlacement(p, fit))
         return;
-    if (fit || !SessionFileHost().SaveSettingsRestricted()) {
+    if (fit || !IsExplorerRestricted(kNoSaveSettings)) {
         auto bytes = EncodePlacement(p);
         out.WriteStruct("General", "Placement", bytes.data(), bytes.size());
     }
@@ -288,9 +293,11 @@ bool IsSessionFileOfThisProgram(const std::string& path)
 // Moves "x.cnf" to "x.dcnf" without ever replacing an existing file.
 bool MoveNoReplace(const std::string& from, const std::string& to)
 {
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) // the file system cannot refuse: link, then unlink
         return false;
-    return ::unlink(from.c_str()) == 0;
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
 void ConvertOldFile(char (&path)[260])
@@ -390,8 +397,8 @@ void ApplyLoadedSettings(const CIniFile& ini)
     ApplyPrinterSelection();
     ApplyColors();
     ApplyHotSpots();
-    host.LookUpKeyboardMapFolder();
-    host.LoadKeyboardMap();
+    GetKeyboardMapDir();
+    LoadKeyboardMap(false);
     if (Wnd.bAutoWindowSize)
         host.FitFrameToScreen();
     Wnd.bModified = !Wnd.bColorSchemeLoaded;
@@ -417,7 +424,7 @@ void ReportFolderFailure(const std::string& path, unsigned id, const char* logTe
     }
 }
 
-std::string SubFolder(unsigned id) { return InFolder(Wnd.strUserDir, LoadResString(id).value_or("")); }
+std::string SubFolder(unsigned id) { return JoinPath(Wnd.strUserDir, LoadResString(id).value_or("")); }
 
 bool CreateKeyMapFolder()
 {
@@ -428,9 +435,9 @@ bool CreateKeyMapFolder()
         ReportFolderFailure(keyMaps, IDS_KEYMAP_DIR_FAILED, "Could not create the '%s' keyboard map directory.");
         return false;
     }
-    std::string source = InFolder(Wnd.strProgramDir, LoadResString(IDS_KEYMAP_SUBDIR).value_or(""));
+    std::string source = JoinPath(Wnd.strProgramDir, LoadResString(IDS_KEYMAP_SUBDIR).value_or(""));
     for (const char* layout : {"101-key keyboard.ini", "122-key keyboard.ini"})
-        CopyFileContents(InFolder(source, layout), InFolder(keyMaps, layout));
+        CopyFileContents(JoinPath(source, layout), JoinPath(keyMaps, layout));
     return true;
 }
 
@@ -445,7 +452,7 @@ bool CreateMacroFolder()
 
 } // namespace
 
-std::string SessionOverridePath() { return InFolder(Wnd.strOverrideDir, "CNF override.ini"); }
+std::string SessionOverridePath() { return JoinPath(Wnd.strOverrideDir, "CNF override.ini"); }
 
 void ResizeDevMode(unsigned char*& block, std::int32_t& size, std::int32_t newSize)
 {
@@ -554,7 +561,7 @@ bool ResolveSessionFileName(const char* text)
     name = NativePath(name);
     if (FileExtension(name).empty())
         name += ".dcnf";
-    std::string full = FolderPart(name).empty() ? InFolder(Wnd.strUserDir, name) : name;
+    std::string full = FolderPart(name).empty() ? JoinPath(Wnd.strUserDir, name) : name;
     full = FindFileIgnoringExtensionCase(full);
     if (full.size() > kSessionPathMax) {
         MsgBoxFormat(MB_ICONSTOP, IDS_PATH_TOO_LONG, full);
@@ -576,7 +583,7 @@ void ReportFileOpenError(const std::string& path)
 
 bool EnsureDirectory(const std::string& path)
 {
-    return ::mkdir(path.c_str(), 0755) == 0;
+    return !DirectoryExists(path) && CreateFolderPath(path);
 }
 
 bool CreateUserDirectories()

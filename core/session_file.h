@@ -48,7 +48,7 @@ void ReportFileOpenError(const std::string& path);
 // could not be created.
 bool CreateUserDirectories();
 
-// True only when it created the folder now.
+// True only when it created the folder now (with any missing parents).
 bool EnsureDirectory(const std::string& path);
 
 // Replaces a DEVMODE block with a zero-filled one of `newSize` bytes.

@@ -20,8 +20,6 @@ public:
     // The main window's placement; with `fit`, sized to show the whole screen. False when
     // there is no window.
     virtual bool CurrentPlacement(WindowPlacement&, bool /*fit*/) { return false; }
-    // The Explorer policy that forbids storing window placements.
-    virtual bool SaveSettingsRestricted() { return false; }
     virtual void RestartCursorBlink() {}
     virtual void FitFontToWindow() {}
     // A printer name equal to the default name selects the system's default printer.
@@ -29,8 +27,6 @@ public:
     virtual void SelectDefaultPrintScreenPrinter() {}
     // Loads the named hot-spot set; false when it cannot be loaded.
     virtual bool LoadHotSpotSet(const std::string&) { return true; }
-    virtual void LookUpKeyboardMapFolder() {}
-    virtual void LoadKeyboardMap() {}
     virtual void FitFrameToScreen() {}
     // Marks the screen bitmap stale, erases and repaints the view.
     virtual void RefreshView() {}

@@ -1,6 +1,7 @@
 #include "core/session_settings.h"
 
 #include "core/file_names.h"
+#include "core/helpers.h"
 #include "platform/string_table.h"
 #include "terminal/color_scheme.h"
 
@@ -243,7 +244,7 @@ void ApplyReset(const SessionSetting& s, CWndData& wnd)
         SetSettingText(s, wnd, ResString(s.resetResId));
         return;
     case ResetKind::UserDirResString:
-        SetSettingText(s, wnd, InFolder(wnd.strUserDir, ResString(s.resetResId)));
+        SetSettingText(s, wnd, JoinPath(wnd.strUserDir, ResString(s.resetResId)));
         return;
     }
 }

@@ -17,7 +17,8 @@
 template <std::size_t N>
 using FixedText = char[N];
 
-// Opaque handle of a UI object (window, device context); 0 when none.
+// Opaque handle of a UI object (window, device context); 0 when none. Wnd.hWnd holds the
+// main window as a QWidget*.
 using UiHandle = void*;
 
 // A file handle of the platform layer: a descriptor, -1 when none.

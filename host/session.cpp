@@ -22,8 +22,6 @@ CSession* Session = nullptr;
 
 namespace {
 
-constexpr unsigned MB_DEFBUTTON2 = 0x100;
-
 // The associated printer is not told of a disconnect until the next connect clears this.
 bool g_bKeepPrinterUntold = false;
 

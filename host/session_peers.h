@@ -11,8 +11,10 @@
 #include <string>
 #include <utility>
 
-// OIA parts for UpdateOIA
-enum : unsigned { OIA_CONNECTION = 0x01, OIA_INPUT_INHIBIT = 0x02 };
+#include "terminal/oia.h"
+
+// The OIA part that shows the connection: the session owner.
+inline constexpr unsigned OIA_CONNECTION = OIA_SESSION_OWNER;
 
 struct HostPeers {
     // 3270 data stream on PS (receive thread, inside the host-update lock)

@@ -1,5 +1,6 @@
 #include "host/tcp_connect.h"
 
+#include "host/session_messages.h"
 #include "host/socket_errors.h"
 
 #include <arpa/inet.h>
@@ -96,11 +97,8 @@ int ConnectOne(ConnectAttempt& a, const addrinfo* ai, int& fdOut)
     return 0;
 }
 
-} // namespace
-
-void RunConnectAttempt(const std::shared_ptr<ConnectAttempt>& attempt)
+void LookUpAndConnect(ConnectAttempt& a)
 {
-    ConnectAttempt& a = *attempt;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -138,6 +136,15 @@ void RunConnectAttempt(const std::shared_ptr<ConnectAttempt>& attempt)
     }
     ::freeaddrinfo(list);
     Finish(a, err, fd);
+}
+
+} // namespace
+
+void RunConnectAttempt(const std::shared_ptr<ConnectAttempt>& attempt)
+{
+    SessionLog("Entering ConnectThread");
+    LookUpAndConnect(*attempt);
+    SessionLog("Exiting ConnectThread");
 }
 
 void CancelConnectAttempt(ConnectAttempt& a)

@@ -396,10 +396,15 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
     }
 }
 
-void CTn3270::OnNvtText(const std::uint8_t* data, std::size_t length) { CallPeer(Peers().Outbound_ANSI, data, length); }
+void CTn3270::OnNvtText(const std::uint8_t* data, std::size_t length)
+{
+    UpdateFrameState(); // keys typed on this text are framed for the mode it came in
+    CallPeer(Peers().Outbound_ANSI, data, length);
+}
 
 void CTn3270::OnEraseReset()
 {
+    UpdateFrameState();
     HostUpdateLock lock(m_bStopping);
     if (lock.Held())
         CallPeer(Peers().EraseReset, false);
@@ -558,8 +563,8 @@ void CTn3270::StopReceiveThread()
         m_ReceiveThread.join();
     m_ReceiveThreadId = {};
     fd = m_Socket.exchange(-1);
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0 && ::close(fd) != 0)
+        SessionLog(std::string("**ERROR**  closesocket() failed: ") + CloseErrorName(WinsockErrorFromErrno(errno)));
 }
 
 bool CTn3270::Close()

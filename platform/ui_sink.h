@@ -11,6 +11,7 @@
 enum : unsigned {
     MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
     MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -33,6 +34,8 @@ public:
     // On the UI thread: dispatches queued events until none is left. False when the program
     // is quitting; the quit stays pending for the main loop.
     virtual bool PumpMessages() { return true; }
+    // Sets the main window's title; safe from any thread.
+    virtual void SetWindowTitle(const std::string&) {}
 };
 
 IUiSink& UiSink();

@@ -1,6 +1,7 @@
 #include "terminal/color_scheme_file.h"
 
 #include "core/file_names.h"
+#include "core/helpers.h"
 #include "core/ini_file.h"
 #include "core/wnd_data.h"
 #include "platform/private_profile.h"
@@ -47,10 +48,10 @@ void ReadWord(const CIniFile& ini, const std::string& name, const char* key, std
 
 std::string ColorsFilePath()
 {
-    return InFolder(Wnd.strUserDir, LoadResString(IDS_COLORS_SUBDIR).value_or("")) + "Colors.ini";
+    return JoinPath(Wnd.strUserDir, LoadResString(IDS_COLORS_SUBDIR).value_or("")) + "Colors.ini";
 }
 
-std::string ColorsOverridePath() { return InFolder(Wnd.strOverrideDir, "Colors override.ini"); }
+std::string ColorsOverridePath() { return JoinPath(Wnd.strOverrideDir, "Colors override.ini"); }
 
 int LoadColorScheme(const std::string& name, ColorScheme& s)
 {

@@ -1,5 +1,25 @@
 #include "terminal/host_state.h"
 
-// The tree has no session object and no presentation space yet: there is no session, and the
-// screen has the default 24 x 80 size with the cursor at the first cell.
-HostSnapshot ReadHostSnapshot() { return HostSnapshot{}; }
+#include "core/wnd_data.h"
+#include "host/presentation_space.h"
+#include "host/session.h"
+#include "host/tn3270.h"
+
+HostSnapshot ReadHostSnapshot()
+{
+    HostSnapshot s;
+    s.rows = static_cast<int>(PS.m_nRows);
+    s.columns = static_cast<int>(PS.m_nCols);
+    s.cursorAddress = static_cast<int>(PS.m_nCursor);
+    CSession* session = Session;
+    if (!session)
+        return s;
+    s.hasSession = true;
+    s.connectionState = static_cast<int>(session->m_nConnectionState.load());
+    s.sessionState = static_cast<int>(session->m_nSessionState.load());
+    s.active = session->m_bActive != 0;
+    s.nvt = s.connectionState == CS_CONNECTED && session->IsNVT(true);
+    s.lookupPending = session == Tn3270 && s.connectionState == CS_CONNECTING && !Wnd.bConnectCancelled;
+    s.statusText = session->GetStatusText();
+    return s;
+}

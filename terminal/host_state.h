@@ -10,7 +10,7 @@ struct HostSnapshot {
     int sessionState = 0;      // 0 none, 1 PU active, 2 LU active, 3 SSCP-LU, 4 LU-LU
     bool active = false;       // the session can take input
     bool nvt = false;          // the connection runs in NVT mode
-    bool lookupPending = false; // a host-name lookup is still running and not being cancelled
+    bool lookupPending = false; // a TN3270 connect (its host-name lookup) runs and is not being cancelled
     int rows = 24;
     int columns = 80;
     int cursorAddress = 0;

@@ -1,6 +1,7 @@
 #include "terminal/key_translation.h"
 
 #include "core/file_names.h"
+#include "core/helpers.h"
 #include "core/wnd_data.h"
 #include "keymaps/key_map_fields.h"
 #include "keymaps/key_map_file.h"
@@ -286,12 +287,12 @@ int LoadKeyboardMap(bool reset)
 
 void GetKeyboardMapDir()
 {
-    std::string fallback = InFolder(Wnd.strUserDir, LoadResString(kKeyMapFolderString).value_or(std::string()));
+    std::string fallback = JoinPath(Wnd.strUserDir, LoadResString(kKeyMapFolderString).value_or(std::string()));
     std::string dir = NativePath(
         ReadProfileWithOverride(Wnd.szSessionFile, kSessionOverride, "Keyboard", "KeyboardMapFilePath")
             .value_or(fallback));
     if (dir.rfind("./", 0) == 0)
-        dir = InFolder(Wnd.strUserDir, dir.substr(2));
+        dir = JoinPath(Wnd.strUserDir, dir.substr(2));
     if (dir.empty())
         dir = fallback;
     if (dir.back() != '/')

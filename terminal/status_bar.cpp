@@ -15,6 +15,7 @@ namespace {
 
 std::mutex g_lock;
 std::string g_panes[kPaneCount];
+std::string g_frameStatus;
 
 bool PanesReachable(const HostSnapshot& host) { return host.hasSession && Wnd.hWnd && Wnd.hWndStatusBar; }
 
@@ -49,6 +50,18 @@ void SetStatusPaneText(int pane, const std::string& text)
         g_panes[pane] = text;
     }
     UiSink().Post(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, static_cast<std::uintptr_t>(pane));
+}
+
+std::string FrameStatusText()
+{
+    std::lock_guard lock(g_lock);
+    return g_frameStatus;
+}
+
+void SetFrameStatusText(const std::string& text)
+{
+    std::lock_guard lock(g_lock);
+    g_frameStatus = text;
 }
 
 unsigned MacroPaneStringId(bool recording, bool playing)

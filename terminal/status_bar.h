@@ -18,6 +18,10 @@ std::string StatusPaneText(int pane);
 // Stores the text and asks the frame to show it.
 void SetStatusPaneText(int pane, const std::string& text);
 
+// The frame's stored status text, which pane 0 shows when no menu prompt is up; any thread.
+std::string FrameStatusText();
+void SetFrameStatusText(const std::string& text);
+
 // The string id the macro pane shows, 0 for an empty pane.
 unsigned MacroPaneStringId(bool recording, bool playing);
 

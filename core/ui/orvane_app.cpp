@@ -1,55 +1,317 @@
 #include "core/ui/orvane_app.h"
 
+#include "core/audit_log.h"
+#include "core/command_line.h"
+#include "core/core_peers.h"
+#include "core/message_box.h"
+#include "core/policy.h"
+#include "core/product_name.h"
+#include "core/registry.h"
+#include "core/session_file.h"
+#include "core/system_version.h"
+#include "core/trace_switch.h"
+#include "core/ui/first_run_dialog.h"
+#include "core/ui/startup_frame.h"
+#include "core/ui/startup_parts.h"
+#include "core/version_info.h"
+#include "core/window_title.h"
+#include "core/wnd_data.h"
+#include "core/wnd_defaults.h"
+#include "platform/paths.h"
+#include "platform/resource_file.h"
 #include "platform/string_table.h"
+#include "host/presentation_space.h"
+#include "host/session.h"
+#include "terminal/status_bar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QResource>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
+
 constexpr const char* kResourceFile = "OrvaneRes.rcc";
+constexpr const char* kOiaFontFile = "qmkoia.ttf";
+
+std::string ResourcePath() { return ProgramDir() + kResourceFile; }
+
+std::optional<std::string> ReadQtResource(const std::string& name)
+{
+    QFile file(QString::fromStdString(":/OrvaneRes/" + name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll().toStdString();
 }
 
-COrvaneApp::COrvaneApp(int& argc, char** argv) : QApplication(argc, argv) {}
+std::vector<std::string> ArgumentBytes(const QStringList& args)
+{
+    std::vector<std::string> out;
+    for (const QString& a : args)
+        out.push_back(QFile::encodeName(a).toStdString());
+    return out;
+}
+
+// A matching session file in the user folder: "<folder><61420>*.cnf" and the like.
+bool UserFolderHasSessionFiles()
+{
+    const QString prefix = QString::fromStdString(LoadResString(61420).value_or(""));
+    QDir dir(QString::fromStdString(Wnd.strUserDir));
+    const QStringList found =
+        dir.entryList({prefix + "*.cnf", prefix + "*.dcnf", prefix + "*.pcnf"}, QDir::Files);
+    return !found.isEmpty();
+}
+
+std::string FirstCommandLineFile()
+{
+    std::string file;
+    GetCommandLineFile(file, 1);
+    return file;
+}
+
+} // namespace
+
+QMainWindow* CreateMainFrame()
+{
+    auto* frame = new QMainWindow;
+    frame->resize(800, 500);
+    return frame;
+}
+
+COrvaneApp::COrvaneApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { m_sink.SetQuitting(); });
+}
+
+COrvaneApp::~COrvaneApp() { delete m_frame; }
 
 bool COrvaneApp::LoadResourceLibrary()
 {
-    const QString path = applicationDirPath() + "/" + kResourceFile;
-    if (!QResource::registerResource(path))
+    if (!QResource::registerResource(QString::fromStdString(ResourcePath())))
         return false;
-    QFile strings(":/OrvaneRes/strings.txt");
-    if (!strings.open(QIODevice::ReadOnly))
+    auto strings = ReadQtResource("strings.txt");
+    if (!strings || !LoadStringTable(*strings)) {
+        QResource::unregisterResource(QString::fromStdString(ResourcePath()));
         return false;
-    return LoadStringTable(strings.readAll().toStdString());
+    }
+    SetResourceReader(ReadQtResource);
+    return true;
+}
+
+void COrvaneApp::UnloadResourceLibrary()
+{
+    if (!m_bResLoaded)
+        return;
+    SetResourceReader({});
+    QResource::unregisterResource(QString::fromStdString(ResourcePath()));
+    m_bResLoaded = false;
+}
+
+// ORVANE_QUIT_AFTER_MS=<n>: for unattended tests, the program closes its boxes and windows
+// every n milliseconds and quits.
+void COrvaneApp::StartTestQuitTimer()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVANE_QUIT_AFTER_MS", &ok);
+    if (!ok || ms <= 0)
+        return;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        m_bQuitRequested = true;
+        if (QWidget* modal = activeModalWidget())
+            modal->close();
+        closeAllWindows();
+        quit();
+    });
+    timer->start(ms);
+}
+
+bool COrvaneApp::InitApplication()
+{
+    PS.Clear(false);
+    return true;
 }
 
 bool COrvaneApp::InitInstance()
 {
+    StartTestQuitTimer();
     m_bResLoaded = LoadResourceLibrary();
     if (!m_bResLoaded) {
-        QMessageBox::critical(nullptr, "Orvane", QString("Failed to load %1.").arg(kResourceFile));
+        const std::string text = std::string("Failed to load ") + kResourceFile + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        ShowMessageBox(nullptr, text, ProductName, MB_OK | MB_ICONSTOP);
         return false;
     }
-    auto* frame = new QMainWindow;
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle("Orvane");
-    frame->resize(800, 500);
-    frame->show();
+    DetectSystemVersion();
+    InitAuditLock();
+    CaptureCommandLine(ArgumentBytes(arguments()));
+    InitWndDefaults(false);
+    m_frame = CreateMainFrame();
+    Wnd.hWnd = static_cast<QWidget*>(m_frame);
+    CheckPrinterSwitch();
+    Wnd.bHllapiMode = CheckHllapiSwitch();
+    UpdateWindowTitle();
+    m_bShowHidden = Wnd.bPrinterInstance;
+    std::string file;
+    if (!GetCommandLineFile(file, 1))
+        ShowFrameAtStart();
+    // Read before it is written, so that the second phase still sees a first run.
+    m_nFirstTime = GetFirstTime();
+    SetFirstTime();
+    auto* steps = dynamic_cast<IStartupFrame*>(m_frame);
+    if (steps && Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
+        steps->SetupMenu();
+    if (!InitSessionAtStartup())
+        return false;
+    if (Wnd.bStartedByOle)
+        return true;
+    if (!m_bShowHidden) {
+        m_frame->show();
+        if (m_frame->isActiveWindow())
+            m_frame->setFocus();
+    }
     return true;
 }
 
-int COrvaneApp::ExitInstance()
+void COrvaneApp::ShowFrameAtStart()
 {
-    if (m_bResLoaded)
-        QResource::unregisterResource(applicationDirPath() + "/" + kResourceFile);
-    return m_bStarted ? 0 : 1;
+    if (auto* steps = dynamic_cast<IStartupFrame*>(m_frame))
+        steps->PlaceForStart();
+    else
+        m_frame->move(100, 100);
+    if (!m_bShowHidden)
+        m_frame->show();
+}
+
+void COrvaneApp::SessionFileLoaded()
+{
+    SetAuditFileName();
+    Wnd.bSessionLoaded = 1;
+    Wnd.bClosing = 0;
+}
+
+bool COrvaneApp::NewSessionAtStart()
+{
+    std::string path;
+    if (!StartupCreateNewSession(path))
+        return false;
+    SetText(Wnd.szSessionFile, path);
+    if (!LoadSessionFile(Wnd.szSessionFile)) {
+        Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
+        return false;
+    }
+    PrependCommandLineFile(Wnd.szSessionFile);
+    SessionFileLoaded();
+    return true;
+}
+
+void COrvaneApp::OfferSessionAtStart()
+{
+    if (m_nFirstTime != 0 && !UserFolderHasSessionFiles() && RunFirstRunDialog(m_frame)) {
+        NewSessionAtStart();
+        return;
+    }
+    Wnd.bSessionLoaded = 0;
+    if (StartupOpenSessionDialog()) {
+        if (!LoadSessionFile(Wnd.szSessionFile)) {
+            Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
+            return;
+        }
+        PrependCommandLineFile(Wnd.szSessionFile);
+        SessionFileLoaded();
+        return;
+    }
+    if (!IsPolicyDisabled(100) && MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES)
+        NewSessionAtStart();
+}
+
+bool COrvaneApp::InitSessionAtStartup()
+{
+    Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
+    QFontDatabase::addApplicationFont(QString::fromStdString(ProgramDir() + kOiaFontFile));
+    CheckAutomationSwitch();
+    CreateUserDirectories();
+    std::string file;
+    if (GetCommandLineFile(file, 1) && ResolveSessionFileName(file.c_str())) {
+        if (LoadSessionFile(Wnd.szSessionFile))
+            SessionFileLoaded();
+        else
+            Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
+    }
+    if (!Wnd.bSessionLoaded && !Wnd.bStartedByOle)
+        OfferSessionAtStart();
+    ReadVersionInfo();
+    CheckRegistryTraceSwitch();
+    if (Wnd.nConnection == 0)
+        StartupBindSnaClient();
+    InitApplication();
+    if (Wnd.bStartedByOle)
+        CSession::StartSession("", true);
+    else if (Wnd.bSessionLoaded)
+        CSession::StartSession(FirstCommandLineFile(), false);
+    CStatusBarTools::StatusBar_Connection();
+    m_frame->setAcceptDrops(true);
+    if (auto* steps = dynamic_cast<IStartupFrame*>(m_frame))
+        steps->ApplyFont(false);
+    return true;
+}
+
+void COrvaneApp::CheckRegistryTraceSwitch() { ::CheckRegistryTraceSwitch(); }
+
+void COrvaneApp::UpdateWindowTitle() { ::UpdateWindowTitle(); }
+
+void COrvaneApp::CloseTraceFiles()
+{
+    for (FileHandle* h : {&Wnd.hBinaryTraceFile, &Wnd.hTextTraceFile}) {
+        if (*h != kNoFile)
+            ::close(*h);
+        *h = kNoFile;
+    }
+}
+
+int COrvaneApp::ExitInstance(int loopResult)
+{
+    if (Wnd.bTrace)
+        WriteAuditLog("Entering COrvaneApp::ExitInstance()...");
+    setOverrideCursor(Qt::WaitCursor);
+    if (Session) {
+        if (Wnd.bTrace)
+            WriteAuditLog("Calling Session->UnInitialize() from WinMain");
+        Session->UnInitialize();
+        delete Session;
+        Session = nullptr;
+    }
+    CloseTraceFiles();
+    CloseMutexHandle(Wnd.hPaintMutex);
+    CloseMutexHandle(Wnd.hHostUpdateMutex);
+    delete m_frame;
+    m_frame = nullptr;
+    Wnd.hWnd = nullptr;
+    FreeDevModeBlocks();
+    if (Wnd.bTrace)
+        WriteAuditLog("Orvane Terminated");
+    CloseAuditFile();
+    DeleteAuditLock();
+    UnloadResourceLibrary();
+    if (Wnd.hKeyMapProcess > 0)
+        ::kill(Wnd.hKeyMapProcess, SIGTERM);
+    restoreOverrideCursor();
+    return loopResult;
 }
 
 int COrvaneApp::Run()
 {
-    m_bStarted = InitInstance();
-    if (m_bStarted)
-        exec();
-    return ExitInstance();
+    InstallCoreHostPeers();
+    InitApplication();
+    const bool started = InitInstance();
+    int loopResult = 0;
+    if (started && !m_bQuitRequested)
+        loopResult = exec();
+    const int result = ExitInstance(loopResult);
+    return started ? result : 1;
 }

@@ -1,22 +1,50 @@
 // The application object of the emulator: start-up, message loop and shut-down.
 #pragma once
 
+#include "core/ui/qt_ui_sink.h"
+
 #include <QApplication>
+#include <cstdint>
+#include <memory>
+
+class QMainWindow;
+
+// The main frame of the program; a bare window until the frame subsystem provides its own.
+QMainWindow* CreateMainFrame();
 
 class COrvaneApp : public QApplication {
     Q_OBJECT
 public:
     COrvaneApp(int& argc, char** argv);
+    ~COrvaneApp() override;
 
-    // Runs the start-up, the message loop and the shut-down; the result is the exit code.
+    // Runs the start-up, the message loop and the shut-down; the result is the exit code,
+    // non-zero when the start-up failed.
     int Run();
 
+    // Clears the presentation space; called before InitInstance and again by the second
+    // phase once the session file is loaded.
+    bool InitApplication();
     bool InitInstance();
-    int ExitInstance();
+    bool InitSessionAtStartup();
+    int ExitInstance(int loopResult);
+    void CheckRegistryTraceSwitch();
+    void UpdateWindowTitle();
 
 private:
     bool LoadResourceLibrary();
+    void UnloadResourceLibrary();
+    void StartTestQuitTimer();
+    void ShowFrameAtStart();
+    void OfferSessionAtStart();
+    bool NewSessionAtStart();
+    void SessionFileLoaded();
+    void CloseTraceFiles();
 
+    CQtUiSink m_sink;
+    QMainWindow* m_frame = nullptr;
     bool m_bResLoaded = false;
-    bool m_bStarted = false;
+    bool m_bQuitRequested = false;
+    bool m_bShowHidden = false;
+    std::uint32_t m_nFirstTime = 0;
 };

@@ -1,7 +1,13 @@
 #include "terminal/ui/main_frame.h"
 
 #include "core/audit_log.h"
+#include "core/policy.h"
+#include "core/session_file.h"
+#include "core/ui/window_helpers.h"
 #include "core/wnd_data.h"
+#include "host/session.h"
+#include "host/session_peers.h"
+#include "host/tn3270.h"
 #include "platform/string_table.h"
 #include "terminal/host_state.h"
 #include "terminal/key_dispatch.h"
@@ -16,6 +22,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -72,6 +81,26 @@ ToolBarDock DockOf(Qt::ToolBarArea area, bool floating)
     }
 }
 
+void Connect()
+{
+    Wnd.bConnectCancelled = 0;
+    Wnd.bConnecting = 1;
+    ConnectSession();
+    FlushMouseMessages();
+}
+
+void Disconnect()
+{
+    if (Wnd.bConnecting) {
+        if (Wnd.bAnyResource)
+            Wnd.bConnectCancelled = 1;
+        if (Tn3270 && Session == Tn3270)
+            Wnd.bConnectCancelled = 1; // the connect wait cancels the lookup
+        Wnd.bConnecting = 0;
+    }
+    DisconnectSession(false);
+}
+
 } // namespace
 
 // The close sequence's steps on this frame. Session steps see no session until one exists.
@@ -79,17 +108,27 @@ class CMainFrame::CloseActions : public ICloseActions {
 public:
     explicit CloseActions(CMainFrame& frame) : m_frame(frame) {}
     bool HostLookupPending() override { return ReadHostSnapshot().lookupPending; }
-    void CancelHostLookup() override {}
+    // The connect wait sees the cancel, ends the attempt and posts WM_CLOSE for the close.
+    void CancelHostLookup() override
+    {
+        if (Tn3270)
+            Tn3270->m_bCloseAfterConnect = true;
+    }
     bool SessionConnected() override { return ReadHostSnapshot().Connected(); }
-    bool Disconnect(bool) override { return !ReadHostSnapshot().Connected(); }
+    bool Disconnect(bool withQuestions) override { return DisconnectSession(!withQuestions); }
     void SavePlacement() override
     {
         if (Wnd.szSessionFile[0])
             WritePlacement(m_frame.GetPlacement(), Wnd.szSessionFile);
     }
-    bool PromptSaveIfModified() override { return true; }
-    void CloseAssociatedPrinter() override { Wnd.hWndAssocPrinter = nullptr; }
-    void EmptyHllapiQueues() override {}
+    bool PromptSaveIfModified() override { return ::PromptSaveIfModified(); }
+    void CloseAssociatedPrinter() override
+    {
+        if (Wnd.hWndAssocPrinter)
+            CallPeer(Peers().NotifyAssociatedPrinter, WMU_ASSOCPRINTERCLOSE);
+        Wnd.hWndAssocPrinter = nullptr;
+    }
+    void EmptyHllapiQueues() override { CallPeer(Peers().ClearHllapiIntercepts); }
 
 private:
     CMainFrame& m_frame;
@@ -113,12 +152,16 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     SetupMenu();
     LoadSessionToolBar();
 
-    Wnd.hWnd = this;
-    Wnd.hWndView = m_view;
-    Wnd.hWndToolBar = m_toolBar;
-    Wnd.hWndStatusBar = statusBar();
+    // Window handles are QWidget pointers.
+    Wnd.hWnd = static_cast<QWidget*>(this);
+    Wnd.hWndView = static_cast<QWidget*>(m_view);
+    Wnd.hWndToolBar = static_cast<QWidget*>(m_toolBar);
+    Wnd.hWndStatusBar = static_cast<QWidget*>(statusBar());
     Wnd.bCanBitBlt = 1;
     Wnd.nBitsPixel = screen() ? screen()->depth() : 24;
+
+    SetSessionFileHost(&m_sessionFileHost);
+    InstallFramePeers(*this);
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -128,7 +171,9 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
 
 CMainFrame::~CMainFrame()
 {
-    if (Wnd.hWnd == this) {
+    RemoveFramePeers();
+    SetSessionFileHost(nullptr);
+    if (Wnd.hWnd == static_cast<QWidget*>(this)) {
         Wnd.hWnd = Wnd.hWndView = Wnd.hWndToolBar = Wnd.hWndStatusBar = nullptr;
     }
 }
@@ -198,6 +243,11 @@ void CMainFrame::InstallOwnHandlers()
         Wnd.bModified = 1;
     });
     SetCommandHandler(ID_NO_ACTION, [] {});
+    SetCommandHandler(ID_CONNECT, [] { Connect(); });
+    SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
+    SetCommandHandler(ID_CONNECT_BUTTON, [this] {
+        CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();
+    });
 }
 
 void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)
@@ -304,11 +354,26 @@ void CMainFrame::ShowStatusBar(bool show)
     statusBar()->setVisible(show);
 }
 
+void CMainFrame::ApplyConfiguration()
+{
+    ShowToolBar(Wnd.bShowToolBar);
+    ShowStatusBar(Wnd.bShowStatusBar);
+    CreateScreenFont();
+    CreateAPLFont();
+    CreateSmallFont();
+    CreateOIAFont();
+    EnumScreenFontSizes();
+    Wnd.bScreenBitmapValid = 0;
+    m_view->viewport()->update();
+    if (!Wnd.bPrinterInstance)
+        showNormal();
+}
+
 void CMainFrame::OnSetMessageString(unsigned id, const std::string& text)
 {
     std::string shown;
     if (id == kIdleMessage)
-        shown = m_statusText;
+        shown = FrameStatusText();
     else if (id == 0)
         shown = text;
     else
@@ -319,6 +384,28 @@ void CMainFrame::OnSetMessageString(unsigned id, const std::string& text)
         return fm.horizontalAdvance(QString::fromLatin1(s.c_str()));
     });
     m_panes[0]->setText(QString::fromLatin1(shown.c_str()));
+}
+
+void CMainFrame::SetStatusText(const std::string& text) { SetFrameStatusText(text); }
+
+std::string CMainFrame::StatusText() const { return FrameStatusText(); }
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+// The first dropped file opens in a new instance of the program.
+void CMainFrame::dropEvent(QDropEvent* e)
+{
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        StartInstance(url.toLocalFile().toStdString(), false);
+        break;
+    }
+    e->acceptProposedAction();
 }
 
 void CMainFrame::ShowStatusPanes()
@@ -376,15 +463,19 @@ void CMainFrame::LockFrameSize(bool locked)
     }
 }
 
+CMainFrame* MainFrame() { return qobject_cast<CMainFrame*>(static_cast<QWidget*>(Wnd.hWnd)); }
+
+CTerminalView* TerminalView() { return qobject_cast<CTerminalView*>(static_cast<QWidget*>(Wnd.hWndView)); }
+
 void FitFrameToScreen()
 {
-    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+    if (CMainFrame* frame = MainFrame())
         frame->FitFrameToScreen();
 }
 
 void SetDefaultFrameSize()
 {
-    if (auto* frame = static_cast<CMainFrame*>(Wnd.hWnd))
+    if (CMainFrame* frame = MainFrame())
         frame->SetDefaultFrameSize();
 }
 
@@ -425,6 +516,14 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
             activateWindow();
         }
         break;
+    case WMU_DELAYED_CONNECT:
+        ConnectSession();
+        FlushMouseMessages();
+        break;
+    case WMU_HOST_LOOKUP_DONE:
+        if (Session)
+            Session->OnHostLookupComplete(lParam);
+        break;
     case WMU_ASSOCPRINTERCLOSE:
         DoClose();
         break;
@@ -443,7 +542,7 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
             const std::string text = StatusPaneText(kPaneConnection);
             OnSetMessageString(0, text);
             if (m_activated)
-                m_statusText = text;
+                SetFrameStatusText(text);
         } else {
             ShowStatusPanes();
         }
@@ -468,8 +567,11 @@ bool CMainFrame::event(QEvent* e)
             OnSetMessageString(0, tip.toStdString());
         return true;
     }
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
         m_activated = e->type() == QEvent::WindowActivate && !isMinimized();
+        if (m_activated)
+            m_view->setFocus();
+    }
     if (e->type() == QEvent::LayoutRequest)
         OnToolBarMoved();
     return QMainWindow::event(e);
@@ -492,7 +594,7 @@ void CMainFrame::OnToolBarMoved()
 CloseOutcome CMainFrame::RunClose()
 {
     CloseActions actions(*this);
-    return RunCloseSequence(Wnd, actions, false);
+    return RunCloseSequence(Wnd, actions, IsExplorerRestricted(1));
 }
 
 CloseOutcome CMainFrame::DoClose()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "terminal/close_sequence.h"
+#include "terminal/ui/frame_hosts.h"
 #include "terminal/commands.h"
 #include "terminal/font_fit.h"
 #include "terminal/window_placement.h"
@@ -37,12 +38,15 @@ public:
     void ShowToolBar(bool show);
     void ShowStatusBar(bool show);
 
+    // The loaded configuration on the window: bars, fonts, a fresh screen, shown.
+    void ApplyConfiguration();
+
     // Pane 0: id 0 shows `text`, kIdleMessage the stored status text, any other id the
     // prompt of that string; the text is shortened to fit.
     static constexpr unsigned kIdleMessage = 0xE001;
     void OnSetMessageString(unsigned id, const std::string& text = {});
-    void SetStatusText(const std::string& text) { m_statusText = text; }
-    const std::string& StatusText() const { return m_statusText; }
+    void SetStatusText(const std::string& text);
+    std::string StatusText() const;
 
     // Runs a command when its policy switch and its rule allow it and it has a handler.
     bool OnCommand(unsigned id);
@@ -68,6 +72,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -87,18 +93,22 @@ private:
     FrameDecor Decor() const;
 
     PolicyQuery m_policy;
+    CFrameSessionFileHost m_sessionFileHost{*this};
     CTerminalView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_panes[5] = {};
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, std::function<void()>> m_handlers;
-    std::string m_statusText;
     CloseInterceptClient m_closeIntercept;
     bool m_activated = false;
     bool m_closeApproved = false;
     int m_lastToolBarArea = -1;
     bool m_lastToolBarFloating = false;
 };
+
+// The frame and the view of `Wnd.hWnd` and `Wnd.hWndView`; nullptr when there is none.
+CMainFrame* MainFrame();
+CTerminalView* TerminalView();
 
 // The frame of `Wnd.hWnd` fitted to the screen, or given the default client size.
 void FitFrameToScreen();

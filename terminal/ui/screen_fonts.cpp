@@ -2,6 +2,7 @@
 
 #include "core/wnd_data.h"
 #include "terminal/host_state.h"
+#include "terminal/ui/main_frame.h"
 #include "terminal/ui/terminal_view.h"
 
 #include <QFontDatabase>
@@ -32,7 +33,7 @@ QFont::Weight QtWeight(int weight)
     return static_cast<QFont::Weight>(std::clamp(weight <= 0 ? 400 : weight, 1, 1000));
 }
 
-CTerminalView* View() { return static_cast<CTerminalView*>(Wnd.hWndView); }
+CTerminalView* View() { return TerminalView(); }
 
 void AfterFont()
 {

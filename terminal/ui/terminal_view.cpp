@@ -179,6 +179,12 @@ void CTerminalView::UpdateScrollRanges()
     PixelSize content = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
     if (Wnd.nSessionType != 2)
         content = kPrinterPageSize;
+    // Without scroll bars the whole client may hold the content; then it needs none.
+    const QSize whole = contentsRect().size();
+    if (content.width <= whole.width() && content.height <= whole.height()) {
+        ResetScrollBars();
+        return;
+    }
     const ScrollAxis x = ComputeScrollAxis(content.width, viewport()->width(), Wnd.nScrollX);
     const ScrollAxis y = ComputeScrollAxis(content.height, viewport()->height(), Wnd.nScrollY);
     Wnd.nScrollX = x.offset;

@@ -1,7 +1,10 @@
 #include "core/session_file.h"
 
 #include "core/file_names.h"
+#include "core/registry.h"
 #include "core/session_file_host.h"
+#include "core/session_file_peers.h"
+#include "host/session_peers.h"
 #include "core/session_settings.h"
 #include "platform/private_profile.h"
 #include "terminal/color_scheme_file.h"
@@ -525,7 +528,8 @@ TEST_F(SessionFileTest, CreatesTheUserFoldersAndCopiesTheKeyboardLayouts)
     EXPECT_TRUE(CreateUserDirectories()); // all there already
     EXPECT_FALSE(EnsureDirectory(dir.File("user")));
 
-    Wnd.strUserDir = dir.File("no/such/parent") + "/";
+    dir.Write("blocker", "a file, so no folder can be made below it");
+    Wnd.strUserDir = dir.File("blocker/user") + "/";
     EXPECT_FALSE(CreateUserDirectories());
     EXPECT_EQ(sink.texts.size(), 2u); // keyboard maps and macros
 }
@@ -546,6 +550,52 @@ TEST_F(SessionFileTest, NewFileHoldsOnlyTheKeysWrittenNow)
     auto p = ReadPlacement(path);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->right, p->left + 999);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, NoSaveSettingsPolicyKeepsThePlacementOutUnlessFitted)
+{
+    ASSERT_EQ(WriteRegistryDword(RegRoot::User, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+                                 "NoSaveSettings", 1), 0);
+    ApplySessionSettingDefaults(Wnd);
+    ASSERT_TRUE(WriteSessionFile(dir.File("p.dcnf"), false));
+    EXPECT_FALSE(ReadPlacement(dir.File("p.dcnf")).has_value());
+    ASSERT_TRUE(WriteSessionFile(dir.File("p.dcnf"), true));
+    EXPECT_TRUE(ReadPlacement(dir.File("p.dcnf")).has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, KeyboardMapFolderComesFromTheCurrentSessionFile)
+{
+    std::string path = SessionFile("[Keyboard]\r\nKeyboardMapFilePath=.\\maps\r\n");
+    SetSessionFileName(path);
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(std::string(Wnd.szKeyMapDir), Wnd.strUserDir + "maps/");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionFileTest, SessionPeersResolveTheNameAndLoad)
+{
+    SessionFile("[Connection]\r\nHostName=payroll.host\r\n", "Payroll.DCNF");
+    InstallSessionFilePeers();
+    ASSERT_TRUE(Peers().LoadSessionFile);
+    EXPECT_TRUE(Peers().LoadSessionFile("Payroll"));
+    EXPECT_STREQ(Wnd.szHostName, "payroll.host");
+    EXPECT_STREQ(Wnd.szSessionTitle, "Payroll.DCNF");
+    EXPECT_FALSE(Peers().LoadSessionFile("Missing"));
+    Wnd.bModified = 0;
+    EXPECT_TRUE(Peers().PromptSaveIfModified());
+    Peers().LoadSessionFile = nullptr;
+    Peers().PromptSaveIfModified = nullptr;
 }
 
 } // namespace

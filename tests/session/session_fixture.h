@@ -43,8 +43,9 @@ public:
     {
         std::lock_guard<std::mutex> l(lock);
         boxes.push_back(text);
-        return IDOK;
+        return answer;
     }
+    int answer = IDOK;
     void Beep() override {}
     bool IsUiThread() const override { return std::this_thread::get_id() == uiThread; }
     std::thread::id uiThread = std::this_thread::get_id();

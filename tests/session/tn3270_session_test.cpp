@@ -82,6 +82,9 @@ TEST_P(EndToEnd, ConnectNegotiateReceiveSendAndDisconnect)
     EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(screen));
     EXPECT_EQ(Interpreted()[0].sessionState, SS_LU_LU);
     EXPECT_EQ(Wnd.szLUName, std::string(c.tn3270e ? "LU01" : ""));
+    if (c.tn3270e) { // the response goes out after the interpreter has run
+        ASSERT_TRUE(WaitUntil([&] { return host.Records().size() == 1; }));
+    }
 
     EXPECT_TRUE(Session->Send(kReadModified.data(), kReadModified.size()));
     Session->SysReq();

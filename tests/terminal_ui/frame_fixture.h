@@ -6,6 +6,8 @@
 #include "terminal/color_scheme.h"
 #include "terminal/ui/main_frame.h"
 
+#include "../support/temp_dir.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QResource>
@@ -55,6 +57,8 @@ protected:
         frame.reset();
         QApplication::processEvents();
         DisabledPolicies().clear();
+        delete[] Wnd.pPrinterDevMode; // owned by the record; a loaded session file makes them
+        delete[] Wnd.pPrintScreenDevMode;
         Wnd = CWndData{};
     }
 
@@ -63,6 +67,17 @@ protected:
         frame->resize(900, 700);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+
+    // A session file of this program in `dir` as the current one, the frame shown at `size`.
+    std::string ShowWithSessionFile(const TempDir& dir, QSize size)
+    {
+        const std::string file = dir.Write("Host.dcnf", "[Version]\r\nSoftware=Orvane\r\n");
+        SetText(Wnd.szSessionFile, file);
+        ShowFrame();
+        frame->resize(size);
+        QApplication::processEvents();
+        return file;
     }
 
     std::unique_ptr<CMainFrame> frame;

@@ -239,11 +239,7 @@ TEST_F(FrameTest, CloseInterceptHoldsOnlyWhileItsClientLives)
 TEST_F(FrameTest, ExitClosesWithThePlacementInTheSessionFile)
 {
     TempDir dir;
-    const std::string file = dir.Write("Host.dcnf", "[Version]\r\nSoftware=Orvane\r\n");
-    SetText(Wnd.szSessionFile, file);
-    ShowFrame();
-    frame->resize(640, 480);
-    QApplication::processEvents();
+    const std::string file = ShowWithSessionFile(dir, QSize(640, 480));
     const WindowPlacement before = frame->GetPlacement();
     EXPECT_TRUE(frame->OnCommand(ID_EXIT));
     EXPECT_FALSE(frame->isVisible());
@@ -263,13 +259,15 @@ TEST_F(FrameTest, PlacementAppliesToTheFrame)
 
 TEST_F(FrameTest, FrameHandlesAreInTheSessionRecord)
 {
-    EXPECT_EQ(Wnd.hWnd, frame.get());
-    EXPECT_EQ(Wnd.hWndView, frame->View());
+    EXPECT_EQ(MainFrame(), frame.get());
+    EXPECT_EQ(TerminalView(), frame->View());
+    EXPECT_EQ(Wnd.hWnd, static_cast<QWidget*>(frame.get()));
     EXPECT_EQ(Wnd.hWndToolBar, frame->ToolBar());
     EXPECT_EQ(Wnd.hWndStatusBar, frame->statusBar());
     frame.reset();
     EXPECT_EQ(Wnd.hWnd, nullptr);
-    EXPECT_EQ(Wnd.hWndView, nullptr);
+    EXPECT_EQ(MainFrame(), nullptr);
+    EXPECT_EQ(TerminalView(), nullptr);
 }
 
 } // namespace

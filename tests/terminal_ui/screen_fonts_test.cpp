@@ -113,6 +113,32 @@ TEST_F(FrameTest, AutoWindowSizeFrameMovesButKeepsItsSize)
     EXPECT_EQ(frame->size(), QSize(fitted.width() + 100, fitted.height() + 60));
 }
 
+TEST_F(FrameTest, RedockingTheToolBarRefitsTheFrameOnlyWhenTheSideChanges)
+{
+    ShowFrame();
+    Wnd.bAutoWindowSize = 1;
+    CreateScreenFont();
+    frame->FitFrameToScreen();
+    QApplication::processEvents();
+    const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
+    const QSize whole(screen.width, screen.height);
+    ASSERT_EQ(frame->View()->viewport()->size(), whole);
+    const QSize topDocked = frame->size();
+
+    frame->addToolBar(Qt::TopToolBarArea, frame->ToolBar()); // the same side
+    frame->ToolBar()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), topDocked);
+
+    frame->addToolBar(Qt::LeftToolBarArea, frame->ToolBar());
+    frame->ToolBar()->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->View()->viewport()->size(), whole);
+    EXPECT_GT(frame->width(), topDocked.width());
+    EXPECT_LT(frame->height(), topDocked.height());
+}
+
 TEST_F(FrameTest, ToolBarOnTheLeftWidensTheFrame)
 {
     ShowFrame();

@@ -1,0 +1,16 @@
+// The start-up steps whose subsystems are not built yet, called by COrvaneApp in the order
+// of the start-up. Each says what it does until then; none pretends to have done more.
+#pragma once
+
+#include <string>
+
+// Shows the session open dialog; true when it left a path in Wnd.szSessionFile. Until the
+// session-file dialogs are built no dialog is shown: false.
+bool StartupOpenSessionDialog();
+
+// Runs the new-session wizard into `path`. Until the wizard is built: false.
+bool StartupCreateNewSession(std::string& path);
+
+// Binds the SNA client for an SNA configuration. Until the binding is built SNA is
+// unavailable: Wnd.bSnaUnavailable is set.
+void StartupBindSnaClient();

@@ -1,0 +1,119 @@
+#include "terminal/ui/frame_hosts.h"
+
+#include "core/policy.h"
+#include "core/wnd_data.h"
+#include "host/session_peers.h"
+#include "terminal/host_state.h"
+#include "terminal/messages.h"
+#include "terminal/oia.h"
+#include "terminal/status_bar.h"
+#include "terminal/ui/main_frame.h"
+#include "terminal/ui/screen_fonts.h"
+#include "terminal/ui/terminal_view.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+// Runs `fn` on the user-interface thread: at once there, queued from any other thread.
+template <class F>
+void OnUiThread(QObject* context, F fn)
+{
+    if (QThread::currentThread() == context->thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(context, fn, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void CFrameSessionFileHost::SetupFrameForSessionType()
+{
+    m_frame.SetupMenu();
+    m_frame.LoadSessionToolBar();
+}
+
+void CFrameSessionFileHost::VirtualScreenOrigin(int& left, int& top)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->virtualGeometry().topLeft() : QPoint();
+    left = origin.x();
+    top = origin.y();
+}
+
+void CFrameSessionFileHost::ApplyPlacement(const WindowPlacement& wp) { m_frame.SetPlacement(wp); }
+
+void CFrameSessionFileHost::UseDefaultFrameSize() { m_frame.SetDefaultFrameSize(); }
+
+bool CFrameSessionFileHost::CurrentPlacement(WindowPlacement& wp, bool fit)
+{
+    wp = m_frame.GetPlacement();
+    if (fit) {
+        const HostSnapshot host = ReadHostSnapshot();
+        const PixelSize frame = m_frame.CalcFrameSize(
+            ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth}));
+        wp.right = wp.left + frame.width;
+        wp.bottom = wp.top + frame.height;
+    }
+    return true;
+}
+
+bool CFrameSessionFileHost::SaveSettingsRestricted() { return IsExplorerRestricted(1); }
+
+void CFrameSessionFileHost::RestartCursorBlink()
+{
+    m_frame.View()->StartViewTimer(IDT_CURSOR_BLINK, std::max(1, QApplication::cursorFlashTime() / 2));
+}
+
+// The font fitted to the window, the screen image made anew for it.
+void CFrameSessionFileHost::FitFontToWindow() { m_frame.View()->ApplyFont(true); }
+
+void CFrameSessionFileHost::FitFrameToScreen() { m_frame.FitFrameToScreen(); }
+
+void CFrameSessionFileHost::RefreshView()
+{
+    Wnd.bScreenBitmapValid = 0;
+    m_frame.View()->viewport()->repaint();
+}
+
+void CFrameSessionFileHost::ShowMainWindow()
+{
+    m_frame.showNormal();
+    m_frame.raise();
+    m_frame.activateWindow();
+}
+
+void InstallFramePeers(CMainFrame& frame)
+{
+    HostPeers& p = Peers();
+    p.RefreshConnectionStatus = [] { RefreshConnectionStatus(); };
+    p.UpdateOIA = [](unsigned parts) { UpdateOIA(parts); };
+    p.SetFrameStatusText = [](const std::string& text) { SetFrameStatusText(text); };
+    CTerminalView* view = frame.View();
+    p.StopViewTimers = [view] {
+        OnUiThread(view, [view] {
+            view->StopViewTimer(IDT_TEXT_BLINK);
+            view->StopViewTimer(IDT_NO_ACTIVITY);
+        });
+    };
+    p.StorePlacementInSessionFile = [&frame] {
+        if (Wnd.szSessionFile[0] && !IsExplorerRestricted(1))
+            WritePlacement(frame.GetPlacement(), Wnd.szSessionFile);
+    };
+    p.ApplyConfigurationToWindow = [&frame] { frame.ApplyConfiguration(); };
+}
+
+void RemoveFramePeers()
+{
+    HostPeers& p = Peers();
+    p.RefreshConnectionStatus = nullptr;
+    p.UpdateOIA = nullptr;
+    p.SetFrameStatusText = nullptr;
+    p.StopViewTimers = nullptr;
+    p.StorePlacementInSessionFile = nullptr;
+    p.ApplyConfigurationToWindow = nullptr;
+}

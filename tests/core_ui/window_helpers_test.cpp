@@ -1,0 +1,108 @@
+#include "core/ui/window_helpers.h"
+
+#include "platform/string_table.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWhatsThis>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EventCounter : public QWidget {
+public:
+    int mouse = 0;
+    int other = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)
+            ++mouse;
+        if (e->type() == QEvent::User)
+            ++other;
+        return QWidget::event(e);
+    }
+};
+
+TEST(WindowHelpers, FlushDropsOnlyMouseEvents)
+{
+    EventCounter w;
+    const QPointF at(5, 5);
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {}));
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, {}));
+    QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
+    FlushMouseMessages();
+    EXPECT_EQ(w.mouse, 0);
+    EXPECT_EQ(w.other, 1);
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.mouse, 1); // the filter is gone afterwards
+}
+
+bool HelpPopupShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && QString(w->metaObject()->className()) == "QWhatsThat")
+            return true;
+    return false;
+}
+
+TEST(WindowHelpers, ControlHelpNeedsBothIdsAndAText)
+{
+    ASSERT_TRUE(LoadStringTable("70001\tThe host name or address.\n"));
+    QDialog dialog;
+    dialog.setGeometry(100, 100, 300, 200);
+    auto* host = new QLabel("Host", &dialog);
+    host->setGeometry(10, 10, 100, 20);
+    host->setProperty("controlId", 1001);
+    host->setProperty("helpId", 70001);
+    auto* hidden = new QLabel("Port", &dialog);
+    hidden->setGeometry(10, 40, 100, 20);
+    hidden->setProperty("controlId", 1002);
+    hidden->setProperty("helpId", 70001);
+    hidden->hide();
+    auto* noHelp = new QLabel("LU", &dialog);
+    noHelp->setGeometry(10, 70, 100, 20);
+    noHelp->setProperty("controlId", 1003);
+    auto* missing = new QLabel("Model", &dialog);
+    missing->setGeometry(10, 100, 100, 20);
+    missing->setProperty("controlId", 1004);
+    missing->setProperty("helpId", 70009);
+    dialog.show();
+
+    auto at = [&](QWidget* w) { return w->mapToGlobal(QPoint(5, 5)); };
+    EXPECT_TRUE(ShowControlHelp(&dialog, &dialog, at(host)));
+    EXPECT_TRUE(HelpPopupShown());
+    QWhatsThis::hideText();
+    EXPECT_TRUE(ShowControlHelp(&dialog, &dialog, dialog.mapToGlobal(QPoint(15, 45)))); // hidden control
+    QWhatsThis::hideText();
+    EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, at(noHelp)));
+    EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, at(missing)));
+    EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, dialog.mapToGlobal(QPoint(250, 150)))); // no control
+}
+
+TEST(WindowHelpers, CentredOverTheReferenceInsideTheWorkArea)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget reference;
+    reference.setGeometry(work.left() + 100, work.top() + 100, 400, 300);
+    reference.show();
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    CenterWindowInWorkArea(&window, &reference);
+    const QRect ref = reference.frameGeometry();
+    EXPECT_EQ(window.frameGeometry().left(), ref.left() + (ref.width() - window.frameGeometry().width()) / 2);
+    EXPECT_EQ(window.frameGeometry().top(), ref.top() + (ref.height() - window.frameGeometry().height()) / 2);
+
+    reference.move(work.right() - 50, work.bottom() - 50);
+    CenterWindowInWorkArea(&window, &reference);
+    EXPECT_LE(window.frameGeometry().right(), work.right());
+    EXPECT_LE(window.frameGeometry().bottom(), work.bottom());
+}
+
+} // namespace
