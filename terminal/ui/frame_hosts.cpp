@@ -62,8 +62,6 @@ bool CFrameSessionFileHost::CurrentPlacement(WindowPlacement& wp, bool fit)
     return true;
 }
 
-bool CFrameSessionFileHost::SaveSettingsRestricted() { return IsExplorerRestricted(1); }
-
 void CFrameSessionFileHost::RestartCursorBlink()
 {
     m_frame.View()->StartViewTimer(IDT_CURSOR_BLINK, std::max(1, QApplication::cursorFlashTime() / 2));

@@ -15,7 +15,6 @@ public:
     void ApplyPlacement(const WindowPlacement& wp) override;
     void UseDefaultFrameSize() override;
     bool CurrentPlacement(WindowPlacement& wp, bool fit) override;
-    bool SaveSettingsRestricted() override;
     void RestartCursorBlink() override;
     void FitFontToWindow() override;
     void FitFrameToScreen() override;

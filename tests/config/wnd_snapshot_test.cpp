@@ -1,6 +1,8 @@
 #include "core/wnd_snapshot.h"
 
+#include "core/command_line.h"
 #include "core/session_file.h"
+#include "core/wnd_defaults.h"
 #include "core/session_settings.h"
 #include "terminal/key_translation.h"
 
@@ -132,6 +134,23 @@ TEST_F(SnapshotTest, CancelledWizardWithoutResetRestoresTheSame)
     ASSERT_TRUE(WriteSessionFile(dir.File("after.dcnf"), false));
     EXPECT_EQ(dir.Read("after.dcnf"), dir.Read("before.dcnf"));
     EXPECT_EQ(Wnd.pPrinterDevMode[63], 0x5A);
+}
+
+TEST_F(SnapshotTest, RealResetOfANewSessionLeavesTheRunningSessionWhole)
+{
+    CaptureCommandLine({"orvane"});
+    ASSERT_TRUE(WriteSessionFile(dir.File("before.dcnf"), false));
+    Wnd.bModified = 1;
+    BackupWnd();
+    ResetWndKeepingLiveState([] { InitWndDefaults(true); });
+    EXPECT_EQ(Wnd.hPrintFile, 9);
+    EXPECT_EQ(Wnd.bHllapiWaiting, 1);
+    EXPECT_EQ(Wnd.hKeyMapProcess, 4321);
+    RestoreWnd();
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_STREQ(Wnd.szSessionTitle, "running.dcnf");
+    ASSERT_TRUE(WriteSessionFile(dir.File("after.dcnf"), false));
+    EXPECT_EQ(dir.Read("after.dcnf"), dir.Read("before.dcnf"));
 }
 
 } // namespace
