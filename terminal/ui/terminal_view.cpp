@@ -10,6 +10,7 @@
 #include "terminal/ui/private_message.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/view_keyboard.h"
+#include "terminal/view_peers.h"
 #include "terminal/ui/view_screen.h"
 
 #include <QPainter>
@@ -26,6 +27,7 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_screenPaint = std::make_unique<CViewScreen>(*this);
+    InstallViewPeers();
 }
 
 CTerminalView::~CTerminalView()

@@ -64,14 +64,14 @@ void CViewScreen::Paint(QPainter& p, const QRect& damaged)
 {
     MutexLock lock(Wnd.hPaintMutex);
     p.fillRect(damaged, ViewBackground());
-    if (Wnd.nSessionType != kDisplaySession || !Wnd.bScreenFontCreated)
+    if (!Wnd.bScreenFontCreated)
         return;
     QImage& image = m_view.ScreenImage();
     RenderScreenBitmap(image, Cell(), Fonts());
     const QRect area = ScreenArea();
     const int height = std::min(image.height(), area.height() + Wnd.nScrollY);
     p.drawImage(QPoint(-Wnd.nScrollX, -Wnd.nScrollY), image, QRect(0, 0, image.width(), height));
-    if (Wnd.bCursorShown)
+    if (Wnd.bCursorShown && Wnd.nSessionType == kDisplaySession)
         Invert(p, CursorRect());
     if (m_bMarked)
         Invert(p, SelectionRect().intersected(area));
