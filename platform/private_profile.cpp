@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <strings.h>
 #include <unistd.h>
 
@@ -108,11 +111,34 @@ struct Profile {
     }
 };
 
-Profile Load(const std::string& file)
+// The parsed form of a file is kept while its bytes stay the same: a lookup then costs one
+// read and one compare instead of a parse, and a file changed by anyone is never stale.
+std::shared_ptr<const Profile> LoadShared(const std::string& file)
 {
+    struct Entry {
+        std::string bytes;
+        std::shared_ptr<const Profile> profile;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Entry> cache;
+    constexpr std::size_t kCachedFiles = 16;
+
     auto bytes = ReadWholeFile(file);
-    return bytes ? Profile::Parse(*bytes) : Profile{};
+    if (!bytes)
+        return std::make_shared<const Profile>();
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(file);
+    if (it != cache.end() && it->second.bytes == *bytes)
+        return it->second.profile;
+    auto profile = std::make_shared<const Profile>(Profile::Parse(*bytes));
+    if (cache.size() >= kCachedFiles)
+        cache.clear();
+    cache[file] = Entry{std::move(*bytes), profile};
+    return profile;
 }
+
+// A copy to change and write back.
+Profile Load(const std::string& file) { return *LoadShared(file); }
 
 std::string Unquote(std::string v)
 {
@@ -167,7 +193,8 @@ std::optional<std::string> FindPrivateProfileString(const std::string& section,
                                                     const std::string& key,
                                                     const std::string& file)
 {
-    Profile p = Load(file);
+    auto shared = LoadShared(file);
+    const Profile& p = *shared;
     size_t header = p.FindSection(section);
     if (header == std::string::npos)
         return std::nullopt;
@@ -257,7 +284,8 @@ bool GetPrivateProfileStruct(const std::string& section, const std::string& key,
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file)
 {
     std::vector<std::string> names;
-    for (const Line& l : Load(file).lines)
+    auto p = LoadShared(file);
+    for (const Line& l : p->lines)
         if (l.kind == Line::Section)
             names.push_back(l.name);
     return names;
@@ -265,7 +293,8 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file)
 
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& file)
 {
-    Profile p = Load(file);
+    auto shared = LoadShared(file);
+    const Profile& p = *shared;
     std::vector<std::string> keys;
     size_t header = p.FindSection(section);
     if (header == std::string::npos)

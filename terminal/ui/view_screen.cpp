@@ -91,16 +91,6 @@ void CViewScreen::OnFocus(bool in)
 
 void CViewScreen::CursorBlinkTick() { DrawCursor(!Wnd.bCursorShown); }
 
-void CViewScreen::TextBlinkTick()
-{
-    {
-        MutexLock lock(Wnd.hPaintMutex);
-        PS.m_bBlinkPhase = !PS.m_bBlinkPhase;
-        Wnd.bScreenBitmapValid = 0;
-    }
-    InvalidateScreen(true);
-}
-
 // The cursor is shown only while connected and focused; a disconnect removes it.
 void CViewScreen::DrawCursor(bool show)
 {

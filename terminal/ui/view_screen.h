@@ -23,8 +23,6 @@ public:
     void OnFocus(bool in);
     // IDT_CURSOR_BLINK.
     void CursorBlinkTick();
-    // IDT_TEXT_BLINK: the other blink phase, shown at once.
-    void TextBlinkTick();
 
     void DrawCursor(bool show) override;
     void ScrollCursorIntoView() override;

@@ -18,11 +18,17 @@ public:
     void UnInitialize() override {}
     bool Close() override { return true; }
     void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
-    bool Send(const std::uint8_t*, std::size_t) override { return true; }
+    bool Send(const std::uint8_t* data, std::size_t length) override
+    {
+        sent.emplace_back(data, data + length);
+        return true;
+    }
     bool Attn() override { return true; }
     void TraceSessionInfo() override {}
     bool IsNVT(bool) override { return false; }
     std::uint32_t GetRUSize() override { return 0; }
+
+    std::vector<std::vector<std::uint8_t>> sent;
 };
 
 class ViewPaintTest : public FrameTest {

@@ -67,8 +67,9 @@ TEST_F(ViewKeyboardTest, FunctionKeysRunTheirActionsNotTheWindowsShortcuts)
     frame->addAction(help);
     QTest::keyClick(view, Qt::Key_F1);
     EXPECT_EQ(helps, 0);
-    // PF1 ran: with no data-stream session its read is refused with "no session".
-    EXPECT_EQ(Wnd.nKeyboardLock, kLockNoSession);
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0], (std::vector<std::uint8_t>{0xF1, 0x40, 0x4B})); // PF1, cursor 11
+    EXPECT_EQ(Wnd.nKeyboardLock, kLockSystem);
 }
 
 TEST_F(ViewKeyboardTest, KeysTheMapLeavesAloneStayWithShortcuts)
