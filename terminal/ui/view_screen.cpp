@@ -5,6 +5,7 @@
 #include "host/session.h"
 #include "platform/mutex.h"
 #include "terminal/color_scheme.h"
+#include "terminal/oia.h"
 #include "terminal/ui/cell_painter.h"
 #include "terminal/ui/oia_painter.h"
 #include "terminal/ui/screen_fonts.h"
@@ -122,6 +123,7 @@ void CViewScreen::ScrollCursorIntoView()
         Wnd.nScrollY = std::max(0, y);
         m_view.viewport()->update();
     }
+    UpdateOIA(OIA_CURSOR_POSITION);
 }
 
 QPoint CViewScreen::CrosshairLimits() const
