@@ -210,6 +210,11 @@ TEST_F(SessionFileTest, ReaderAppliesEncodingsAliasesAndClamps)
         {"General", "BlinkRate", "sometimes", [] { return Num(Wnd.nBlinkRate); }, "1"},
         {"Connection", "ModelName", "IBM-3278-4-E", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 4 (43 x 80)"},
         {"Connection", "ModelName", "IBM 3270 Model 5E (27 x 132)", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 5 (27 x 132)"},
+        {"Connection", "ModelName", "IBM-3278-2", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 2 (24 x 80)"},
+        {"Connection", "ModelName", "IBM 3270 Model 2E (24 x 80)", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 2 (24 x 80)"},
+        {"Connection", "ModelName", "IBM-3278-3-E", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 3 (32 x 80)"},
+        {"Connection", "ModelName", "IBM-3278-5", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 5 (27 x 132)"},
+        {"Connection", "ModelName", "IBM 3270 Model 3 (32 x 80)", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 3 (32 x 80)"},
         {"Connection", "ModelName", "ibm-3278-2", [] { return std::string(Wnd.szModelName); }, "ibm-3278-2"},
         {"Connection", "ModelName", nullptr, [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 2 (24 x 80)"},
         {"Connection", "Connection", "read TRACE file", [] { return Num(Wnd.nConnection); }, "2"},
@@ -240,6 +245,9 @@ TEST_F(SessionFileTest, ReaderAppliesEncodingsAliasesAndClamps)
         {"FileTransfer", "SpaceUnits", "TRACKS", [] { return Num(Wnd.FileTransfer.SpaceUnits); }, "0"},
         {"HotSpots", "UseStandardColors", "False", [] { return Num(Wnd.bHotSpotOwnColors); }, "1"},
         {"HotSpots", "UseStandardColors", nullptr, [] { return Num(Wnd.bHotSpotOwnColors); }, "0"},
+        // built-in colours: hot-spot buttons in the scheme's own white, not the system grey
+        {"HotSpots", "UseStandardColors", "False", [] { return Num(Wnd.ColorScheme.words[kButtonFace]); }, "16777215"},
+        {"HotSpots", "UseStandardColors", "True", [] { return Num(Wnd.ColorScheme.words[kButtonFace]); }, "12632256"},
         {"Color", "Scheme", "__Default", [] { return std::string(Wnd.szColorScheme); }, "Default"},
     };
     for (const auto& c : cases) {
