@@ -429,6 +429,31 @@ TEST_F(SessionFileTest, SaveIntoAReadOnlyFolderFails)
     EXPECT_EQ(dir.Read("ro/s.dcnf"), "[Version]\r\nSoftware=Orvane\r\n");
 }
 
+TEST_F(SessionFileTest, SaveIntoAReadOnlyTargetIsReportedAndKeepsEverything)
+{
+    // Both targets refuse the superuser too: a file marked read-only, a folder that is a file.
+    const std::string original = "[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nHostName=before\r\n";
+    std::string readOnly = dir.Write("ro.dcnf", original);
+    ::chmod(readOnly.c_str(), 0444);
+    dir.Write("blocker", "a file, so nothing can be made below it");
+    for (const std::string& path : {readOnly, dir.File("blocker/s.dcnf")}) {
+        sink.texts.clear();
+        SetSessionFileName(path);
+        SetText(Wnd.szHostName, "after");
+        Wnd.bModified = 1;
+        EXPECT_FALSE(WriteSessionFile(path, false)) << path;
+        EXPECT_EQ(Wnd.bModified, 1) << path;
+        ASSERT_EQ(sink.texts.size(), 1u) << path;
+        EXPECT_NE(sink.texts[0].find("could not be saved"), std::string::npos) << path;
+
+        sink.answer = IDYES; // closing the session: the failed save keeps it open
+        EXPECT_FALSE(PromptSaveIfModified()) << path;
+        EXPECT_EQ(Wnd.bModified, 1) << path;
+    }
+    EXPECT_EQ(dir.Read("ro.dcnf"), original);
+    ::chmod(readOnly.c_str(), 0644);
+}
+
 TEST_F(SessionFileTest, DevModeSizeIsClampedToTheStoredBlob)
 {
     const std::pair<const char*, std::int32_t> cases[] = {{"100000", 3}, {"-4", 0}, {"3", 3}};
