@@ -148,9 +148,9 @@ bool SaveAsChosen(const std::string& path, bool fit)
         MsgBoxFormat(MB_ICONSTOP, IDS_PATH_TOO_LONG, path);
         return false;
     }
-    SetLastFolder(FolderPart(path));
     if (!WriteNewSessionFile(path, fit))
         return false;
+    SetLastFolder(FolderPart(path));
     SetSessionFileName(path);
     SessionFileHost().UpdateWindowTitle();
     SessionFileHost().CreateSessionShortcuts(path);

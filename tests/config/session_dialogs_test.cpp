@@ -138,16 +138,20 @@ TEST_F(SessionDialogsTest, FailedSaveAsKeepsTheCurrentFileAndTheModifiedMark)
     ApplySessionSettingDefaults(Wnd);
     std::string current = dir.Write("current.dcnf", "[Version]\r\nSoftware=Orvane\r\n");
     SetSessionFileName(current);
+    SetLastFolder("/remembered/");
     Wnd.bModified = 1;
-    std::string target = dir.Write("locked.dcnf", "[Keep]\r\nA=1\r\n");
+    std::filesystem::create_directory(dir.File("other"));
+    std::string target = dir.Write("other/locked.dcnf", "[Keep]\r\nA=1\r\n");
     ::chmod(target.c_str(), 0444);
     EXPECT_FALSE(SaveAsChosen(target, false));
     ::chmod(target.c_str(), 0644);
-    EXPECT_EQ(dir.Read("locked.dcnf"), "[Keep]\r\nA=1\r\n");
+    EXPECT_EQ(dir.Read("other/locked.dcnf"), "[Keep]\r\nA=1\r\n");
     EXPECT_STREQ(Wnd.szSessionFile, current.c_str());
     EXPECT_STREQ(Wnd.szSessionTitle, "current.dcnf");
     EXPECT_EQ(Wnd.bModified, 1);
     EXPECT_NE(Shown().find("could not be saved"), std::string::npos);
+    ASSERT_TRUE(GetLastFolder()); // only a save that was made moves the remembered folder
+    EXPECT_EQ(Wnd.strSessionDir, "/remembered/");
 }
 
 TEST_F(SessionDialogsTest, SaveAsWritesOnlyCurrentKeysMakesTheFileCurrentAndRemembersTheFolder)
