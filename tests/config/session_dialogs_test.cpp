@@ -35,6 +35,7 @@ TEST_F(SessionDialogsTest, OpenVariantsTakeTheirTitlesFiltersAndFolders)
         {kPickTraceFile, "Select a Session Trace File", "*.trc", true, "", false},
         {kPickAssociatedPrinter, "Select the Associated Printer Session", "*.pcnf", true, "", false},
         {kPickDisplaySession, "Select a Display Session", "*.dcnf;*.cnf", true, "", false},
+        {kPickProgram, "Select a Program", ProgramFileFilter.at(0).patterns, true, "", false},
     };
     for (const auto& c : cases) {
         FileDialogRequest r = OpenDialogRequest(c.command);
