@@ -4,21 +4,13 @@
 #include "host/host_session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
+#include "tests/support/recording_session.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
-
-struct CountingSession : IHostSession {
-    bool Send(const std::uint8_t*, std::size_t length) override
-    {
-        bytes += length;
-        return true;
-    }
-    std::size_t bytes = 0;
-};
 
 void AppendAddress(std::vector<std::uint8_t>& out, std::uint32_t address)
 {
@@ -57,10 +49,11 @@ public:
         session.m_nSessionState = kSessionLuLu;
         session.m_nAlternateRowSize = 27;
         session.m_nAlternateColumnSize = 132;
+        session.keep = false;
         SetHostSession(&session);
     }
     ~Engine() { SetHostSession(nullptr); }
-    CountingSession session;
+    test::FakeSession session;
     CPresentationSpace ps;
 };
 
@@ -95,7 +88,7 @@ void BM_ReadModified20Fields(benchmark::State& state)
         state.SkipWithError("the screen has fewer than 20 unprotected fields");
     for (auto _ : state) {
         engine.ps.ReadModified(0x7D, false);
-        benchmark::DoNotOptimize(engine.session.bytes);
+        benchmark::DoNotOptimize(engine.session.checksum);
     }
 }
 

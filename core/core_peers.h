@@ -1,5 +1,5 @@
-// Installs the host-session peers that the application core provides: the nested message
-// pump and the session-file operations.
+// Installs the host-session peers of the application core: the nested message pump and
+// the session-file operations.
 #pragma once
 
 void InstallCoreHostPeers();

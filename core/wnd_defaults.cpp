@@ -166,7 +166,6 @@ void InitWndDefaults(bool bNewSession)
     SetUserFolder();
     SetOverrideFolder();
     CheckConfigureSwitch();
-    Wnd.hHllapiDll = nullptr;
     ResetAuditFileName();
     ApplySessionSettingDefaults(Wnd);
     SetWorkingFields();

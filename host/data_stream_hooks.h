@@ -1,7 +1,7 @@
-// The data stream's calls into subsystems that live elsewhere: the diagnostic log, the
-// OIA, printing, file transfer, WinHLLAPI host events, macro key counting and the host
-// wait. Each subsystem installs its implementation; the base class does nothing, so until
-// then these calls have no effect.
+// The data stream's calls into subsystems that live elsewhere: printing, file transfer,
+// WinHLLAPI host events, macro key counting and the host wait's updated flag. Each
+// subsystem installs its implementation; until then the base class does nothing. Log lines
+// go to the diagnostic log.
 #pragma once
 
 #include <cstdarg>
@@ -9,14 +9,11 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr unsigned kOiaInputInhibit = 0x10; // OIA part mask bit of the input-inhibit area
-
 class IDataStreamHooks {
 public:
     virtual ~IDataStreamHooks() = default;
     // One line of the diagnostic log; called only while tracing (Wnd.bTrace).
-    virtual void Log(const std::string& line) { (void)line; }
-    virtual void UpdateOIA(unsigned parts) { (void)parts; }
+    virtual void Log(const std::string& line);
     // Printer sessions: false when the print job could not start.
     virtual bool StartPrintJob(bool beginOfJob) { (void)beginOfJob; return true; }
     virtual void FlushPrintBuffer(std::uint32_t address) { (void)address; }

@@ -1,11 +1,11 @@
-// The installed host session and data-stream hooks.
+// The installed host session and data-stream hooks, and the data stream's log lines.
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -16,6 +16,8 @@ std::atomic<IHostSession*> g_session{nullptr};
 
 IHostSession* HostSession() { return g_session.load(); }
 void SetHostSession(IHostSession* session) { g_session.store(session); }
+
+void IDataStreamHooks::Log(const std::string& line) { WriteAuditLog(line); }
 
 IDataStreamHooks& DataStreamHooks() { return *g_hooks.load(); }
 void SetDataStreamHooks(IDataStreamHooks* hooks) { g_hooks.store(hooks ? hooks : &g_noHooks); }

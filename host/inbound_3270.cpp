@@ -6,6 +6,7 @@
 #include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
+#include "terminal/oia.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ IHostSession* LuLuSessionOrRefuse()
     if (session && session->m_nSessionState == kSessionLuLu)
         return session;
     Wnd.nKeyboardLock = kLockNoSession;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+    UpdateOIA(OIA_INPUT_INHIBIT);
     return nullptr;
 }
 
@@ -36,7 +37,7 @@ IHostSession* LuLuSessionOrRefuse()
 void LockUntilAnswered(IHostSession* session)
 {
     Wnd.nKeyboardLock = kLockSystem;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+    UpdateOIA(OIA_INPUT_INHIBIT);
     session->m_nReadState = RS_DATA_SENT;
 }
 
@@ -222,7 +223,7 @@ void CPresentationSpace::AnswerPendingRead()
         QueryReply();
         break;
     case RS_FILE_TRANSFER:
-        if (Wnd.nConnection != 1 || Wnd.nSessionType == 2)
+        if (Wnd.nConnection != 1 || Wnd.nSessionType == 2) // TN3270: display sessions only
             DataStreamHooks().SendFileTransferReply();
         break;
     case RS_READ_BUFFER:

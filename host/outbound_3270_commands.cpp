@@ -4,7 +4,8 @@
 #include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
-#include "host/ui_messages.h"
+#include "terminal/oia.h"
+#include "terminal/messages.h"
 #include "platform/mutex.h"
 #include "platform/ui_sink.h"
 
@@ -107,7 +108,7 @@ const char* StructuredFieldName(const std::uint8_t* field, std::size_t length)
 // Field orders anywhere in the record make the record's default attribute protected.
 bool ContainsFieldOrders(const std::uint8_t* record, std::size_t length)
 {
-    return std::memchr(record, ORDER_SF, length) || std::memchr(record, ORDER_SFE, length);
+    return length > 0 && (std::memchr(record, ORDER_SF, length) || std::memchr(record, ORDER_SFE, length));
 }
 
 } // namespace
@@ -159,6 +160,13 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
 
 void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)
 {
+    if (HostSession()->m_nSessionState != kSessionLuLu) {
+        // SSCP-LU text has no command: its first byte is text even when it has a command's code
+        HostLog("ucCommand = default (Write)");
+        Write(record, length, bBeginOfJob, bEndOfJob);
+        EndQueryReplyWait();
+        return;
+    }
     const std::uint8_t command = IsTn3270Stream() ? TranslateTnCommand(record[0]) : record[0];
     if (const char* name = CommandName(command))
         HostLog("ucCommand = %s", name);
@@ -201,7 +209,7 @@ void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t
 void CPresentationSpace::StartRead(std::uint32_t readState)
 {
     Wnd.nKeyboardLock = kLockSystem;
-    DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+    UpdateOIA(OIA_INPUT_INHIBIT);
     HostSession()->m_nReadState = readState;
 }
 
@@ -222,7 +230,7 @@ void CPresentationSpace::RestoreKeyboard(const char* reason)
     if (Wnd.bMacroRecording || Wnd.bMacroPlaying)
         HostLog("Wnd.nKeyboardResetsOccurred = %d (%s)", Wnd.nKeyboardResetsOccurred, reason);
     if (Wnd.bScreenBitmapValid)
-        DataStreamHooks().UpdateOIA(kOiaInputInhibit);
+        UpdateOIA(OIA_INPUT_INHIBIT);
     UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
 }
 

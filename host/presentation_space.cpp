@@ -4,6 +4,7 @@
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
+#include "terminal/color_scheme.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +15,7 @@ CPresentationSpace PS;
 namespace {
 constexpr std::uint32_t kMaxCells = 16384; // 14-bit buffer addressing
 constexpr std::uint32_t kHighlightBits = ATTR_UNDERSCORE | ATTR_REVERSE | ATTR_BLINK | ATTR_DEFAULT_HIGHLIGHT | ATTR_INTENSITY;
-constexpr int kBaseEntries = 8;     // colour entries chosen by protection, numeric and intensity
-constexpr int kFirstColorEntry = 8; // Blue; host colours F1-F7 use the seven entries from here
-
+constexpr std::uint32_t kBaseEntries = 8; // colour entries chosen by protection, numeric and intensity
 constexpr std::uint32_t kExtraForeground = 0x00FF00;
 constexpr std::uint32_t kExtraBackground = 0x000000;
 
@@ -57,13 +56,19 @@ bool CPresentationSpace::Resize(std::uint32_t rows, std::uint32_t cols)
 
 void CPresentationSpace::ResetDisplaySize()
 {
-    IHostSession* session = HostSession();
+    const IHostSession* session = HostSession();
     std::uint32_t rows = 0, cols = 0;
-    if (!session || !session->GetScreenSize(rows, cols))
-        return;
-    bool changed = rows != m_nRows || cols != m_nCols;
+    if (session && session->GetScreenSize(rows, cols))
+        SetDisplaySize(rows, cols);
+}
+
+void CPresentationSpace::SetDisplaySize(std::uint32_t rows, std::uint32_t cols)
+{
+    const bool changed = rows != m_nRows || cols != m_nCols;
     if (!Resize(rows, cols))
         return;
+    if (IHostSession* session = HostSession(); session && session->m_nSSCPInputStart >= m_nSize)
+        session->m_nSSCPInputStart = 0; // the SSCP-LU input start is an address on the screen too
     HostLog("Display size reset to %u x %u", rows, cols);
     if (changed)
         m_bRefitFont = 1;
@@ -368,10 +373,15 @@ void CPresentationSpace::CopyRowText(std::uint32_t row, std::uint32_t col, std::
     out[n] = '\0';
 }
 
-void CPresentationSpace::GetCellColors(std::uint32_t address, const std::uint32_t* scheme, std::uint32_t& fg,
+void CPresentationSpace::GetCellColors(std::uint32_t address, std::uint32_t& fg, std::uint32_t& bg) const
+{
+    ResolveColors(GetFieldAttr(address), m_pAttrs[address], fg, bg);
+}
+
+void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& cell, std::uint32_t& fg,
                                        std::uint32_t& bg) const
 {
-    ResolveColors(GetFieldAttr(address), m_pAttrs[address], scheme, fg, bg);
+    ResolveColors(field, cell, Wnd.ColorScheme.words.data(), fg, bg);
 }
 
 void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
@@ -384,10 +394,10 @@ void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& ce
         color = field.nAttr & ATTR_COLOR;
 
     if (color < kBaseEntries) {
-        int entry = kFirstColorEntry + static_cast<int>(color) - 1;
+        std::size_t entry = kColorBlue + color - 1; // host F1 to F7: Blue to White
         if (color == 0)
-            entry = ((field.nAttr & ATTR_PROTECTED) ? 0 : 4) + ((field.nAttr & ATTR_NUMERIC) ? 2 : 0) +
-                    ((field.nAttr & ATTR_INTENSITY) == ATTR_INTENSIFIED ? 1 : 0);
+            entry = ((field.nAttr & ATTR_PROTECTED) ? kProtectedAlphaNormal : kUnprotectedAlphaNormal) +
+                    ((field.nAttr & ATTR_NUMERIC) ? 2 : 0) + ((field.nAttr & ATTR_INTENSITY) == ATTR_INTENSIFIED ? 1 : 0);
         fg = scheme[entry];
         bg = scheme[kSingleBackground] ? scheme[kBackground] : scheme[kBackgroundBase + entry];
     } else {

@@ -4,8 +4,6 @@
 // cells, wrapping at the end of the buffer; there is no field list.
 #pragma once
 
-#include "terminal/color_scheme.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,7 +35,6 @@ struct CellAttr {
     bool operator==(const CellAttr&) const = default;
 };
 
-
 class CPresentationSpace {
 public:
     CPresentationSpace();
@@ -48,6 +45,8 @@ public:
     // Life cycle and size.
     void Clear(bool bProtected);
     void ResetDisplaySize();
+    // Applies a size as ResetDisplaySize does: logged, and the view refits its font.
+    void SetDisplaySize(std::uint32_t rows, std::uint32_t cols);
     // Sets rows and columns and sizes both buffers to match, keeping the cursor inside.
     // False (nothing changed) for an empty size or one past 14-bit addressing.
     bool Resize(std::uint32_t rows, std::uint32_t cols);
@@ -94,10 +93,12 @@ public:
     std::optional<std::string> GetFieldText(std::uint32_t fa) const;
     void CopyRowText(std::uint32_t row, std::uint32_t col, std::uint32_t count, char* out) const;
 
-    // Colours as COLORREF words from a colour scheme of kColorSchemeWords words.
-    void GetCellColors(std::uint32_t address, const std::uint32_t* scheme, std::uint32_t& fg, std::uint32_t& bg) const;
-    void ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
-                       std::uint32_t& fg, std::uint32_t& bg) const;
+    // Colours as COLORREF words from the live colour scheme Wnd.ColorScheme, or from the
+    // 42 words of a scheme the caller gives.
+    void GetCellColors(std::uint32_t address, std::uint32_t& fg, std::uint32_t& bg) const;
+    void ResolveColors(const CellAttr& field, const CellAttr& cell, std::uint32_t& fg, std::uint32_t& bg) const;
+    void ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme, std::uint32_t& fg,
+                       std::uint32_t& bg) const;
 
     // The outbound 3270 data stream (one record).
     void Outbound_3270(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
@@ -109,6 +110,8 @@ public:
     void SetQueryList(const std::uint8_t* list, std::size_t length);
     // Answers the read the last outbound record asked for.
     void AnswerPendingRead();
+    // The session's basic (0) or alternate (1) size, every cell cleared and protected.
+    void EraseReset(int alternate);
 
     std::uint8_t m_nCharSet = 0;
     std::uint8_t m_bBlinkPhase = 0;
@@ -153,7 +156,6 @@ private:
     void FinishWrite(const WriteState& w, std::uint8_t wcc, bool luLu, bool bEndOfJob);
     void NoteScreenUpdate();
     void RestoreKeyboard(const char* reason);
-    void EraseReset(int alternate);
     void EraseAllUnprotected();
     void WriteStructuredFields(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);
     void StructuredField(const std::uint8_t* field, std::size_t length, bool bBeginOfJob, bool bEndOfJob);

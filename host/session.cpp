@@ -1,7 +1,12 @@
 #include "host/session.h"
 
+#include "core/audit_log.h"
 #include "core/message_box.h"
+#include "core/session_file_host.h"
 #include "core/wnd_data.h"
+#include "host/code_page.h"
+#include "host/inbound_3270.h"
+#include "host/presentation_space.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
@@ -60,6 +65,15 @@ CSession* CreateSession()
     }
 }
 
+// The diagnostic log takes the name of the session file now loaded.
+void RenameLog()
+{
+    CloseAuditFile();
+    SetAuditFileName();
+    if (Wnd.bTrace)
+        OpenAuditFile(szAuditFileName);
+}
+
 // Steps of a replacing start before the new file is loaded; false when the user stopped it.
 bool ReplaceRunningSession(const std::string& file)
 {
@@ -78,13 +92,22 @@ bool ReplaceRunningSession(const std::string& file)
     if (!loaded) {
         SetText(Wnd.szSessionFile, oldFile);
         SetText(Wnd.szSessionTitle, oldTitle);
-    } else if (strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
-        CallPeer(Peers().RenameLogAndTraces);
+    } else if (loaded && strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
+        RenameLog();
+        CallPeer(Peers().ReopenTraces);
     }
     return true;
 }
 
 } // namespace
+
+CSession::CSession() { SetHostSession(this); }
+
+CSession::~CSession()
+{
+    if (HostSession() == this)
+        SetHostSession(nullptr);
+}
 
 bool CSession::Open()
 {
@@ -99,7 +122,7 @@ bool CSession::Open()
     m_RecvBuffer.clear();
     SetStatusText(0);
     m_nSSCPInputStart = 0;
-    CallPeer(Peers().SetLastAID, std::uint8_t(0x60));
+    Wnd.nLastAid = AID_NONE;
     return true;
 }
 
@@ -142,11 +165,13 @@ int CSession::StartSession(const std::string& file, bool replace)
 {
     if (replace && !ReplaceRunningSession(file))
         return 0;
+    SessionFileHost().UpdateWindowTitle();
     CallPeer(Peers().ApplyConfigurationToWindow);
     Session = CreateSession();
     if (Wnd.bColorSchemeLoaded)
         Wnd.bModified = 0;
-    CallPeer(Peers().SelectCodePage, Wnd.nHostCodePageID);
+    SessionFileHost().UpdateWindowTitle();
+    SelectCodePage(std::uint32_t(Wnd.nHostCodePageID));
     ResetTypeAheadWhenOn(Wnd.nTypeAheadSize);
     if (Session) {
         Session->Initialize();
@@ -201,7 +226,10 @@ bool DisconnectSession(bool noQuestions)
     CallPeer(Peers().ShowCursor, false);
     if (Session)
         Session->Close();
-    CallPeer(Peers().ClearPresentationSpace, false);
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        PS.Clear(false);
+    }
     CallPeer(Peers().ClearSelection);
     CallPeer(Peers().InvalidatePresentation);
     CallPeer(Peers().StopViewTimers);

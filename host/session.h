@@ -3,34 +3,26 @@
 // one current session `Session`, and the session life cycle (start, connect, disconnect).
 #pragma once
 
-#include <atomic>
+#include "host/host_session.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// pending-read states of m_nReadState
-enum : std::uint32_t {
-    RS_NONE = 0,
-    RS_QUERY = 1,
-    RS_FILE_TRANSFER = 2,
-    RS_READ_BUFFER = 3,
-    RS_READ_MODIFIED = 4,
-    RS_READ_MODIFIED_ALL = 5,
-    RS_RPQ_OUTSTANDING = 6,
-    RS_DATA_SENT = 7,
-};
-
 // m_nSessionState
 enum : std::uint32_t { SS_NONE = 0, SS_PU_ACTIVE = 1, SS_LU_ACTIVE = 2, SS_SSCP_LU = 3, SS_LU_LU = 4 };
 // m_nConnectionState
 enum : std::uint32_t { CS_NOT_CONNECTED = 0, CS_CONNECTING = 1, CS_CONNECTED = 2 };
 
-class CSession {
+// The state the data stream shares (sense code, brackets, sizes, pending read, session and
+// connection state) is the IHostSession base; a session object is the data stream's host
+// session from its construction to its destruction.
+class CSession : public IHostSession {
 public:
-    CSession() = default;
-    virtual ~CSession() = default;
+    CSession();
+    ~CSession() override;
     CSession(const CSession&) = delete;
     CSession& operator=(const CSession&) = delete;
 
@@ -40,7 +32,7 @@ public:
     virtual void UnInitialize() = 0;
     virtual bool Close() = 0;
     virtual void ProcessReceivedData(const std::uint8_t* data, std::size_t length) = 0;
-    virtual bool Send(const std::uint8_t* data, std::size_t length) = 0;
+    bool Send(const std::uint8_t* data, std::size_t length) override = 0;
     virtual bool Attn() = 0;
     virtual void TraceSessionInfo() = 0;
     virtual bool IsNVT(bool strict) = 0;
@@ -59,18 +51,6 @@ public:
     // connection type; 1, or 0 when the user stopped the replacement of the running one.
     static int StartSession(const std::string& file, bool replace);
 
-    std::uint32_t m_nSenseCode = 0;
-    std::uint32_t m_nSenseInfo = 0;
-    std::uint8_t m_bBracketProtocol = 0;
-    std::uint8_t m_bInBracket = 0;
-    std::uint8_t m_bAlternateSize = 0;
-    std::atomic<std::uint8_t> m_bActive{0};
-    std::uint32_t m_nSSCPInputStart = 0;
-    std::uint32_t m_nBasicRowSize = 24, m_nBasicColumnSize = 80;
-    std::uint32_t m_nAlternateRowSize = 24, m_nAlternateColumnSize = 80;
-    std::atomic<std::uint32_t> m_nReadState{RS_NONE};
-    std::atomic<std::uint32_t> m_nSessionState{SS_NONE};
-    std::atomic<std::uint32_t> m_nConnectionState{CS_NOT_CONNECTED};
     std::uint8_t m_bSysReqMode = 0;
     std::vector<std::uint8_t> m_RecvBuffer;
     std::uint32_t m_nRecvLength = 0;

@@ -1,8 +1,7 @@
-// The operations of other subsystems that a host session calls: the 3270 interpreter and
-// the inbound builders, the printer, the terminal window, automation, the configuration
-// files and the session traces. Each owner installs its entries when
-// the program starts; an entry left empty is an operation that is not built yet, and the
-// session goes on without it. Worker threads call only the entries marked "any thread".
+// The operations of other subsystems that a host session calls: the printer, the terminal
+// window, automation, the configuration files and the session traces. Each owner installs
+// its entries when the program starts; an entry left empty is an operation that is not
+// built yet, and the session goes on without it. Worker threads call only the entries marked "any thread".
 #pragma once
 
 #include <cstddef>
@@ -17,48 +16,34 @@
 inline constexpr unsigned OIA_CONNECTION = OIA_SESSION_OWNER;
 
 struct HostPeers {
-    // 3270 data stream on PS (receive thread, inside the host-update lock)
-    std::function<void(const std::uint8_t* record, std::size_t length, bool beginJob, bool endJob)> Outbound_3270;
-    std::function<void(bool alternate)> EraseReset;
-    std::function<void(bool bProtected)> ClearPresentationSpace; // CPresentationSpace::Clear
-    std::function<void(std::uint32_t rows, std::uint32_t cols)> SetPresentationSize;
-    // answers the session's pending read (query reply, read buffer, read modified, file transfer)
-    std::function<void(bool withFileTransfer)> AnswerPendingRead;
-    std::function<std::string(const std::uint8_t* text, std::size_t length)> HostToPc;
-    std::function<void(std::int32_t codePageId)> SelectCodePage;
-    std::function<void(std::uint8_t aid)> SetLastAID;
-
     // printer (receive thread)
     std::function<void(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob)> DecodeSCSData;
-    std::function<void(bool first, bool last)> FinishPrintRecord;
     std::function<void()> LoadForm;
-
-    // NVT text on PS (receive thread; takes the screen lock itself)
-    std::function<void(const std::uint8_t* data, std::size_t length)> Outbound_ANSI;
-    std::function<void()> ResetANSI;
 
     // terminal window (any thread: these post to the window or draw the OIA)
     std::function<void()> RefreshConnectionStatus;
     std::function<void(unsigned parts)> UpdateOIA;
+    std::function<void(const std::string& text)> SetFrameStatusText;
     std::function<void()> InvalidatePresentation; // CTools::InvalidatePS and screen bitmap stale
     std::function<void()> ClearSelection;
     std::function<void(bool show)> ShowCursor;
     std::function<void()> RedrawCursor;
-    std::function<void(const std::string& text)> SetFrameStatusText;
     std::function<void()> StopViewTimers;
     std::function<void()> ClearHllapiIntercepts;
     std::function<void()> ClearHotSpotsAndCrosshairs;
 
     // user-interface thread
     std::function<void()> PumpMessages; // lets queued window messages run once
+    std::function<void()> StorePlacementInSessionFile;
+    std::function<bool()> PromptSaveIfModified;                   // false when the user cancelled
+    std::function<bool(const std::string& file)> LoadSessionFile; // resolves the name, then loads
+    std::function<void(int size)> ResetTypeAhead;
+    // hot-spot shades, tool bar and status bar, fonts, and the view shown and repainted
     std::function<void()> ApplyConfigurationToWindow;
     std::function<void()> OpenTn3270Settings;
     std::function<void()> StartAssociatedPrinter;
-    std::function<void()> StorePlacementInSessionFile;
-    std::function<bool()> PromptSaveIfModified; // false when the user cancelled
-    std::function<bool(const std::string& file)> LoadSessionFile; // resolves the name, then loads
-    std::function<void()> RenameLogAndTraces;
-    std::function<void(int size)> ResetTypeAhead;
+    // the session traces closed and reopened under the new session's name, menu item 4303
+    std::function<void()> ReopenTraces;
     std::function<void(unsigned msg)> NotifyAssociatedPrinter; // sends WMU_ASSOCPRINTER* to it
     std::function<std::string()> CreateNewSession; // the new-session wizard; the saved file or ""
 

@@ -1,6 +1,10 @@
 #include "host/tn3270.h"
 
 #include "core/wnd_data.h"
+#include "host/code_page.h"
+#include "host/data_stream_hooks.h"
+#include "host/nvt.h"
+#include "host/presentation_space.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/socket_errors.h"
@@ -184,6 +188,7 @@ void CTn3270::ConnectFailed()
 bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
 {
     std::thread worker(RunConnectAttempt, attempt);
+    const bool connectCommand = Wnd.bConnecting; // cleared meanwhile when the program quits
     for (;;) {
         ConnectAttempt::Phase phase;
         int lookupError;
@@ -198,7 +203,7 @@ bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
             OnHostLookupComplete(std::intptr_t(lookupError) << 16);
         if (phase == ConnectAttempt::Phase::Done)
             break;
-        if (Wnd.bConnectCancelled) {
+        if (Wnd.bConnectCancelled || (connectCommand && !Wnd.bConnecting)) {
             CancelConnectAttempt(*attempt);
             worker.detach(); // a running lookup cannot be interrupted; it ends on its own
             Wnd.bConnectCancelled = 0;
@@ -252,17 +257,17 @@ bool CTn3270::Open()
         ConnectFailed();
         return false;
     }
-    CallPeer(Peers().ResetANSI);
-    m_bStopping = false;
-    m_Wake.Clear();
-    m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
-    m_ReceiveThreadId = m_ReceiveThread.get_id();
-
+    ResetANSI();
+    // connected before the receive thread runs, which may find the connection closed at once
     m_nConnectionState = CS_CONNECTED;
     m_nSessionState = SS_NONE;
     m_bActive = 1;
     Wnd.bConnecting = 0;
     SetStatusText(10901, m_szConnectStatus);
+    m_bStopping = false;
+    m_Wake.Clear();
+    m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
+    m_ReceiveThreadId = m_ReceiveThread.get_id();
     CallPeer(Peers().RefreshConnectionStatus);
     if (Wnd.hWndAssocPrinter) {
         if (Wnd.bPrinterInstance)
@@ -323,8 +328,10 @@ void CTn3270::ServerClosed()
     m_bActive = 0;
     {
         HostUpdateLock lock(m_bStopping);
-        if (lock.Held())
-            CallPeer(Peers().ClearPresentationSpace, false);
+        if (lock.Held()) {
+            MutexLock screen(Wnd.hPaintMutex);
+            PS.Clear(false);
+        }
     }
     CallPeer(Peers().InvalidatePresentation);
     CallPeer(Peers().UpdateOIA, OIA_CONNECTION | OIA_INPUT_INHIBIT);
@@ -371,22 +378,21 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
         if (Wnd.nSessionType == 1)
             CallPeer(Peers().DecodeSCSData, r.data, r.length, false, true);
         else
-            CallPeer(Peers().FinishPrintRecord, false, true);
+            DataStreamHooks().FinishPrintRecord(0, true);
     } else if (Wnd.nSessionType == 2) {
-        CallPeer(Peers().Outbound_3270, r.data, r.length, false, false);
+        PS.Outbound_3270(r.data, r.length, false, false);
     } else if (Wnd.nSessionType == 3) {
-        CallPeer(Peers().Outbound_3270, r.data, r.length, !printJobRunning, false);
+        PS.Outbound_3270(r.data, r.length, !printJobRunning, false);
     } else {
         SessionLog("** ERROR ** Unexpected session type processing telnet End of Record command");
-        CallPeer(Peers().Outbound_3270, r.data, r.length, false, false);
+        PS.Outbound_3270(r.data, r.length, false, false);
     }
     Bytes rsp = m_Protocol.BuildResponse(m_nSenseCode);
     if (!rsp.empty()) {
         SessionLog(m_nSenseCode ? "Sending -RSP" : "Sending +RSP");
         SendRaw(rsp.data(), rsp.size());
     }
-    if (m_nReadState != RS_NONE)
-        CallPeer(Peers().AnswerPendingRead, Wnd.nSessionType == 2);
+    PS.AnswerPendingRead();
     if (Wnd.nSessionType == 2) {
         if (r.bTN3270E && m_nSessionState != SS_LU_LU) {
             Wnd.nKeyboardLock = 0;
@@ -399,7 +405,7 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
 void CTn3270::OnNvtText(const std::uint8_t* data, std::size_t length)
 {
     UpdateFrameState(); // keys typed on this text are framed for the mode it came in
-    CallPeer(Peers().Outbound_ANSI, data, length);
+    Outbound_ANSI(data, length);
 }
 
 void CTn3270::OnEraseReset()
@@ -407,7 +413,7 @@ void CTn3270::OnEraseReset()
     UpdateFrameState();
     HostUpdateLock lock(m_bStopping);
     if (lock.Held())
-        CallPeer(Peers().EraseReset, false);
+        PS.EraseReset(0);
 }
 
 void CTn3270::OnSessionState(std::uint32_t state)
@@ -426,8 +432,9 @@ void CTn3270::OnStartAutoMacro()
 void CTn3270::OnBindImage(const BindImage& bind)
 {
     Wnd.nSessionType = bind.luType;
-    std::string app = Peers().HostToPc ? Peers().HostToPc(bind.appName.data(), bind.appName.size()) : std::string();
-    SessionLog("BIND: Application: " + app);
+    Bytes app = bind.appName;
+    EbcdicToAscii(app.data(), int(app.size()));
+    SessionLog("BIND: Application: " + std::string(app.begin(), app.end()));
     static const char* const kinds[] = {"(Unsupported)", "(SCS Printer)", "(Display)", "(DSC Printer)"};
     SessionLogf("BIND: Session type: LU Type %d %s", bind.luType, kinds[bind.luType <= 3 ? bind.luType : 0]);
     CallPeer(Peers().InvalidatePresentation);
@@ -441,9 +448,6 @@ void CTn3270::OnBindImage(const BindImage& bind)
     SessionLogf("BIND: Basic Column Size: %u", bind.basicCols);
     SessionLogf("BIND: Alternate Row Size: %u", bind.alternateRows);
     SessionLogf("BIND: Alternate Column Size: %u", bind.alternateCols);
-    HostUpdateLock lock(m_bStopping);
-    if (lock.Held())
-        CallPeer(Peers().SetPresentationSize, bind.basicRows, bind.basicCols);
 }
 
 void CTn3270::OnAlternateSize(std::uint32_t rows, std::uint32_t cols)

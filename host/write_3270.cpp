@@ -1,10 +1,12 @@
 // The 3270 Write: orders and data of a Write, Erase/Write or Erase/Write Alternate.
+#include "core/helpers.h"
+#include "core/message_box.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
-#include "host/ui_messages.h"
+#include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
 #include <algorithm>
@@ -35,17 +37,6 @@ constexpr std::uint8_t WCC_KEYBOARD_RESTORE = 0x02;
 constexpr std::uint8_t WCC_ALARM = 0x04;
 constexpr std::uint8_t WCC_START_PRINTER = 0x08;
 constexpr std::uint8_t WCC_PRINT_LINE = 0x30;
-
-// Milliseconds of the text-blink timer for [General] BlinkRate.
-unsigned BlinkPeriod()
-{
-    switch (Wnd.nBlinkRate) {
-    case 0: return 1000;
-    case 1: return 500;
-    case 2: return 250;
-    default: return 0;
-    }
-}
 
 void SetPrintLineLength(std::uint8_t wcc)
 {
@@ -340,8 +331,11 @@ void CPresentationSpace::WriteFieldOrder(WriteState& w, bool bModify)
     w.addr = Next(w.addr);
 }
 
+// An intensified field attribute stays intensified whatever highlight pair comes with it
+// (the highlight and the field's intensity share the attribute's intensity bits).
 void CPresentationSpace::ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pairs, std::size_t count, bool bModify)
 {
+    bool intensified = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t type = pairs[2 * i], value = pairs[2 * i + 1];
         switch (type) {
@@ -358,6 +352,7 @@ void CPresentationSpace::ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pai
             break;
         case ATTR_TYPE_FIELD:
             FieldAttributeToAttr(attr, value);
+            intensified = (value & 0x0C) == 0x08;
             break;
         default:
             SetSenseCode(0x1003, bModify ? "**ERROR**  Unknown type of attribute specified in Modify Field order, setting sense code to: 0x1003"
@@ -365,6 +360,8 @@ void CPresentationSpace::ApplyFieldPairs(CellAttr& attr, const std::uint8_t* pai
             break;
         }
     }
+    if (intensified)
+        attr.nAttr = (attr.nAttr & ~ATTR_INTENSITY) | ATTR_INTENSIFIED;
 }
 
 void CPresentationSpace::WriteSetAttribute(WriteState& w)
@@ -428,7 +425,7 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         UpdateFlags();
         if (m_bBlinkPresent) {
             m_bBlinkPhase = 1;
-            UiSink().StartTimer(UiTarget::View, IDT_TEXT_BLINK, BlinkPeriod());
+            UiSink().StartTimer(UiTarget::View, IDT_TEXT_BLINK, static_cast<unsigned>(GetBlinkPeriod()));
         } else {
             UiSink().StopTimer(UiTarget::View, IDT_TEXT_BLINK);
         }
@@ -440,7 +437,7 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         HostSession()->m_nSSCPInputStart = w.addr;
     } else {
         if (Wnd.bBeepEnable && (wcc & WCC_ALARM))
-            UiSink().Beep();
+            BeepAsync();
         if (wcc & WCC_KEYBOARD_RESTORE) {
             RestoreKeyboard("WCC_KEYBOARD_RESTORE");
             Wnd.nLastAid = 0x60;

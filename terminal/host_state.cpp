@@ -15,8 +15,8 @@ HostSnapshot ReadHostSnapshot()
     if (!session)
         return s;
     s.hasSession = true;
-    s.connectionState = static_cast<int>(session->m_nConnectionState.load());
-    s.sessionState = static_cast<int>(session->m_nSessionState.load());
+    s.connectionState = static_cast<int>(session->m_nConnectionState);
+    s.sessionState = static_cast<int>(session->m_nSessionState);
     s.active = session->m_bActive != 0;
     s.nvt = s.connectionState == CS_CONNECTED && session->IsNVT(true);
     s.lookupPending = session == Tn3270 && s.connectionState == CS_CONNECTING && !Wnd.bConnectCancelled;

@@ -62,3 +62,17 @@ unsigned TextBlinkPeriodMs(int blinkRate);
 
 // Only the two blink timers repeat; every other view timer is killed when it expires.
 bool ViewTimerRepeats(unsigned id);
+
+// Power events of the system by their Windows numbers, and the log text of each; nullptr
+// for an event that has none.
+enum : int {
+    PBT_APMQUERYSUSPEND = 0,
+    PBT_APMQUERYSUSPENDFAILED = 2,
+    PBT_APMSUSPEND = 4,
+    PBT_APMRESUMECRITICAL = 6,
+    PBT_APMRESUMESUSPEND = 7,
+    PBT_APMBATTERYLOW = 9,
+    PBT_APMPOWERSTATUSCHANGE = 10,
+    PBT_APMRESUMEAUTOMATIC = 18,
+};
+const char* PowerEventText(int event);

@@ -11,6 +11,7 @@
 #include "core/system_version.h"
 #include "core/trace_switch.h"
 #include "core/ui/first_run_dialog.h"
+#include "core/ui/session_file_dialogs.h"
 #include "core/ui/startup_frame.h"
 #include "core/ui/startup_parts.h"
 #include "core/version_info.h"
@@ -23,6 +24,7 @@
 #include "host/presentation_space.h"
 #include "host/session.h"
 #include "terminal/status_bar.h"
+#include "terminal/ui/main_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,12 +78,7 @@ std::string FirstCommandLineFile()
 
 } // namespace
 
-QMainWindow* CreateMainFrame()
-{
-    auto* frame = new QMainWindow;
-    frame->resize(800, 500);
-    return frame;
-}
+QMainWindow* CreateMainFrame() { return new CMainFrame(IsPolicyDisabled); }
 
 COrvaneApp::COrvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -195,6 +192,14 @@ void COrvaneApp::SessionFileLoaded()
     Wnd.bClosing = 0;
 }
 
+// A file chosen in the dialog or made by the wizard becomes file argument 1.
+void COrvaneApp::ChosenSessionFileLoaded()
+{
+    PrependCommandLineFile(Wnd.szSessionFile);
+    ResolveSessionFileName(FirstCommandLineFile().c_str());
+    SessionFileLoaded();
+}
+
 bool COrvaneApp::NewSessionAtStart()
 {
     std::string path;
@@ -205,8 +210,7 @@ bool COrvaneApp::NewSessionAtStart()
         Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
         return false;
     }
-    PrependCommandLineFile(Wnd.szSessionFile);
-    SessionFileLoaded();
+    ChosenSessionFileLoaded();
     return true;
 }
 
@@ -217,13 +221,15 @@ void COrvaneApp::OfferSessionAtStart()
         return;
     }
     Wnd.bSessionLoaded = 0;
-    if (StartupOpenSessionDialog()) {
+    DoFileOpenDialog(m_frame, kOpenSession, nullptr, false);
+    if (Wnd.szSessionFile[0] != '\0') {
         if (!LoadSessionFile(Wnd.szSessionFile)) {
             Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
             return;
         }
-        PrependCommandLineFile(Wnd.szSessionFile);
-        SessionFileLoaded();
+        if (auto* view = static_cast<QWidget*>(Wnd.hWndView))
+            view->repaint();
+        ChosenSessionFileLoaded();
         return;
     }
     if (!IsPolicyDisabled(100) && MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES)
@@ -279,13 +285,9 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Wnd.bTrace)
         WriteAuditLog("Entering COrvaneApp::ExitInstance()...");
     setOverrideCursor(Qt::WaitCursor);
-    if (Session) {
-        if (Wnd.bTrace)
-            WriteAuditLog("Calling Session->UnInitialize() from WinMain");
-        Session->UnInitialize();
-        delete Session;
-        Session = nullptr;
-    }
+    if (Session && Wnd.bTrace)
+        WriteAuditLog("Calling Session->UnInitialize() from WinMain");
+    DestroySession();
     CloseTraceFiles();
     CloseMutexHandle(Wnd.hPaintMutex);
     CloseMutexHandle(Wnd.hHostUpdateMutex);

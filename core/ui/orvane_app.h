@@ -9,7 +9,7 @@
 
 class QMainWindow;
 
-// The main frame of the program; a bare window until the frame subsystem provides its own.
+// The main frame of the program.
 QMainWindow* CreateMainFrame();
 
 class COrvaneApp : public QApplication {
@@ -39,6 +39,7 @@ private:
     void OfferSessionAtStart();
     bool NewSessionAtStart();
     void SessionFileLoaded();
+    void ChosenSessionFileLoaded();
     void CloseTraceFiles();
 
     CQtUiSink m_sink;

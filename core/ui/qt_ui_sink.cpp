@@ -136,6 +136,9 @@ int CQtUiSink::ShowBox(const std::string& text, const std::string& caption, unsi
 
 int CQtUiSink::MessageBox(const std::string& text, const std::string& caption, unsigned type, bool wait)
 {
+    // After the message loop has ended nothing would show the box or answer a worker.
+    if (m_quitting)
+        return 0;
     if (!wait) {
         QMetaObject::invokeMethod(this, [this, text, caption, type] { ShowBox(text, caption, type); },
                                   Qt::QueuedConnection);

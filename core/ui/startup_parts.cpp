@@ -3,8 +3,6 @@
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
 
-bool StartupOpenSessionDialog() { return false; }
-
 bool StartupCreateNewSession(std::string&) { return false; }
 
 void StartupBindSnaClient()

@@ -4,10 +4,6 @@
 
 #include <string>
 
-// Shows the session open dialog; true when it left a path in Wnd.szSessionFile. Until the
-// session-file dialogs are built no dialog is shown: false.
-bool StartupOpenSessionDialog();
-
 // Runs the new-session wizard into `path`. Until the wizard is built: false.
 bool StartupCreateNewSession(std::string& path);
 

@@ -1,7 +1,9 @@
 #include "terminal/ui/frame_hosts.h"
 
 #include "core/policy.h"
+#include "core/window_title.h"
 #include "core/wnd_data.h"
+#include "platform/ui_sink.h"
 #include "host/session_peers.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
@@ -13,28 +15,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QScreen>
-#include <QThread>
-
-namespace {
-
-// Runs `fn` on the user-interface thread: at once there, queued from any other thread.
-template <class F>
-void OnUiThread(QObject* context, F fn)
-{
-    if (QThread::currentThread() == context->thread())
-        fn();
-    else
-        QMetaObject::invokeMethod(context, fn, Qt::QueuedConnection);
-}
-
-} // namespace
 
 void CFrameSessionFileHost::SetupFrameForSessionType()
 {
     m_frame.SetupMenu();
     m_frame.LoadSessionToolBar();
+    m_frame.SetFrameIcons();
 }
 
 void CFrameSessionFileHost::VirtualScreenOrigin(int& left, int& top)
@@ -78,6 +65,8 @@ void CFrameSessionFileHost::RefreshView()
     m_frame.View()->viewport()->repaint();
 }
 
+void CFrameSessionFileHost::UpdateWindowTitle() { ::UpdateWindowTitle(); }
+
 void CFrameSessionFileHost::ShowMainWindow()
 {
     m_frame.showNormal();
@@ -91,12 +80,9 @@ void InstallFramePeers(CMainFrame& frame)
     p.RefreshConnectionStatus = [] { RefreshConnectionStatus(); };
     p.UpdateOIA = [](unsigned parts) { UpdateOIA(parts); };
     p.SetFrameStatusText = [](const std::string& text) { SetFrameStatusText(text); };
-    CTerminalView* view = frame.View();
-    p.StopViewTimers = [view] {
-        OnUiThread(view, [view] {
-            view->StopViewTimer(IDT_TEXT_BLINK);
-            view->StopViewTimer(IDT_NO_ACTIVITY);
-        });
+    p.StopViewTimers = [] {
+        UiSink().StopTimer(UiTarget::View, IDT_TEXT_BLINK);
+        UiSink().StopTimer(UiTarget::View, IDT_NO_ACTIVITY);
     };
     p.StorePlacementInSessionFile = [&frame] {
         if (Wnd.szSessionFile[0] && !IsExplorerRestricted(1))

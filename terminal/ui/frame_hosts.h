@@ -19,6 +19,7 @@ public:
     void FitFontToWindow() override;
     void FitFrameToScreen() override;
     void RefreshView() override;
+    void UpdateWindowTitle() override;
     void ShowMainWindow() override;
 
 private:

@@ -1,9 +1,13 @@
 #include "terminal/ui/main_frame.h"
 
 #include "core/audit_log.h"
+#include "core/message_box.h"
 #include "core/policy.h"
 #include "core/session_file.h"
+#include "core/ui/qt_ui_sink.h"
+#include "core/ui/session_file_dialogs.h"
 #include "core/ui/window_helpers.h"
+#include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/session.h"
 #include "host/session_peers.h"
@@ -14,7 +18,6 @@
 #include "terminal/menu_resource.h"
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
-#include "terminal/ui/private_message.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/terminal_view.h"
 
@@ -22,13 +25,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QUrl>
 #include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -149,8 +156,12 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     CreateStatusBar();
     CreateCommandActions();
     InstallOwnHandlers();
+    m_view->installEventFilter(this);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this,
+            [this](QScreen* s) { OnDisplayChange(s ? s->depth() : Wnd.nBitsPixel); });
     SetupMenu();
     LoadSessionToolBar();
+    SetFrameIcons();
 
     // Window handles are QWidget pointers.
     Wnd.hWnd = static_cast<QWidget*>(this);
@@ -160,8 +171,13 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     Wnd.bCanBitBlt = 1;
     Wnd.nBitsPixel = screen() ? screen()->depth() : 24;
 
+    QDBusConnection::systemBus().connect("org.freedesktop.login1", "/org/freedesktop/login1",
+                                         "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                                         SLOT(OnPrepareForSleep(bool)));
     SetSessionFileHost(&m_sessionFileHost);
     InstallFramePeers(*this);
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::Frame, this);
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -171,6 +187,8 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
 
 CMainFrame::~CMainFrame()
 {
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::Frame, nullptr);
     RemoveFramePeers();
     SetSessionFileHost(nullptr);
     if (Wnd.hWnd == static_cast<QWidget*>(this)) {
@@ -236,18 +254,56 @@ void CMainFrame::InstallOwnHandlers()
         ShowToolBar(m_toolBar->isHidden());
         Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
         Wnd.bModified = 1;
+        UpdateWindowTitle();
     });
     SetCommandHandler(ID_VIEW_STATUS_BAR, [this] {
         ShowStatusBar(statusBar()->isHidden());
         Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
         Wnd.bModified = 1;
+        UpdateWindowTitle();
     });
     SetCommandHandler(ID_NO_ACTION, [] {});
+    SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
+    SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
+    SetCommandHandler(ID_OPEN_SESSION, [this] { OpenSessionFile(ID_OPEN_SESSION); });
+    SetCommandHandler(ID_OPEN_SESSION_NEW_WINDOW, [this] { OpenSessionFile(ID_OPEN_SESSION_NEW_WINDOW); });
+    SetCommandHandler(ID_SAVE_SESSION, [this] {
+        SaveSessionFile(this);
+        FlushMouseMessages();
+    });
+    SetCommandHandler(ID_SAVE_SESSION_AS, [this] { SaveSessionFileAs(this, kSaveSession, false); });
     SetCommandHandler(ID_CONNECT, [] { Connect(); });
     SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
     SetCommandHandler(ID_CONNECT_BUTTON, [this] {
         CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();
     });
+}
+
+void CMainFrame::OpenSessionFile(unsigned command)
+{
+    char path[260] = {};
+    if (DoFileOpenDialog(this, command, path, true)) {
+        Wnd.bSessionLoaded = 1;
+        Wnd.bClosing = 0;
+    }
+    FlushMouseMessages();
+}
+
+// Starts the configured file-transfer program directly (no shell); until it starts the user
+// may choose another one, unless policy 405 forbids that.
+void CMainFrame::StartFtpClient()
+{
+    for (;;) {
+        const std::string path = Wnd.FileTransfer.FtpClientPath;
+        if (QProcess::startDetached(QString::fromLocal8Bit(path.c_str()), {}, QString::fromStdString(Wnd.strProgramDir)))
+            return;
+        if (m_policy(405) || !openFtpPreferences) {
+            MsgBoxFormat(MB_OK | MB_ICONINFORMATION, 61216, path);
+            return;
+        }
+        if (MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, 61217, path) != IDYES || !openFtpPreferences())
+            return;
+    }
 }
 
 void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)
@@ -342,6 +398,12 @@ void CMainFrame::LoadSessionToolBar()
     }
 }
 
+void CMainFrame::SetFrameIcons()
+{
+    const unsigned id = Wnd.nSessionType != 2 || Wnd.bPrinterInstance ? IDI_PRINTER : IDI_DISPLAY;
+    setWindowIcon(QIcon(QString(":/OrvaneRes/icons/%1.png").arg(id)));
+}
+
 void CMainFrame::ShowToolBar(bool show)
 {
     Wnd.bShowToolBar = show;
@@ -356,6 +418,7 @@ void CMainFrame::ShowStatusBar(bool show)
 
 void CMainFrame::ApplyConfiguration()
 {
+    UpdateWindowTitle();
     ShowToolBar(Wnd.bShowToolBar);
     ShowStatusBar(Wnd.bShowStatusBar);
     CreateScreenFont();
@@ -384,6 +447,31 @@ void CMainFrame::OnSetMessageString(unsigned id, const std::string& text)
         return fm.horizontalAdvance(QString::fromLatin1(s.c_str()));
     });
     m_panes[0]->setText(QString::fromLatin1(shown.c_str()));
+}
+
+// X11 key states: Lock is Caps Lock, Mod2 is Num Lock. A lock key's own press shows the
+// state before it toggles, so its pane turns over.
+void CMainFrame::ShowLockPanes(const QKeyEvent& key)
+{
+    constexpr quint32 kLockMask = 1u << 1, kNumLockMask = 1u << 4;
+    const quint32 state = key.nativeModifiers();
+    bool caps = state & kLockMask, num = state & kNumLockMask;
+    if (key.type() == QEvent::KeyPress) {
+        caps ^= key.key() == Qt::Key_CapsLock;
+        num ^= key.key() == Qt::Key_NumLock;
+    } else if (key.key() == Qt::Key_CapsLock || key.key() == Qt::Key_NumLock) {
+        return;
+    }
+    m_panes[3]->setEnabled(caps);
+    m_panes[4]->setEnabled(num);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_view && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+        QGuiApplication::platformName() == "xcb")
+        ShowLockPanes(*static_cast<QKeyEvent*>(e));
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void CMainFrame::SetStatusText(const std::string& text) { SetFrameStatusText(text); }
@@ -552,13 +640,56 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
     }
 }
 
+void CMainFrame::OnDisplayChange(int bitsPerPixel)
+{
+    if (bitsPerPixel == Wnd.nBitsPixel)
+        return;
+    m_view->RecreateScreenImage();
+    Wnd.bScreenBitmapValid = 0;
+    Wnd.nBitsPixel = bitsPerPixel;
+}
+
+bool CMainFrame::OnPowerBroadcast(int event)
+{
+    if (const char* text = PowerEventText(event); text && Wnd.bTrace)
+        WriteAuditLog(text);
+    if (event == PBT_APMQUERYSUSPEND && ReadHostSnapshot().Connected())
+        DisconnectSession(true);
+    return true;
+}
+
+void CMainFrame::OnPrepareForSleep(bool sleeping)
+{
+    if (sleeping) {
+        OnPowerBroadcast(PBT_APMQUERYSUSPEND);
+        OnPowerBroadcast(PBT_APMSUSPEND);
+    } else {
+        OnPowerBroadcast(PBT_APMRESUMESUSPEND);
+    }
+}
+
+void CMainFrame::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    OnPrivateMessage(msg, wParam, lParam);
+}
+
+void CMainFrame::StartTimer(unsigned id, unsigned milliseconds) { m_view->StartViewTimer(id, milliseconds); }
+
+void CMainFrame::StopTimer(unsigned id) { m_view->StopViewTimer(id); }
+
+void CMainFrame::PlaceForStart()
+{
+    const HostSnapshot host = ReadHostSnapshot();
+    const PixelSize frame = CalcFrameSize(ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth}));
+    ResizeFrame(frame);
+    move(100, 100);
+    m_view->ResetScrollBars();
+}
+
+void CMainFrame::ApplyFont(bool recreate) { m_view->ApplyFont(recreate); }
+
 bool CMainFrame::event(QEvent* e)
 {
-    if (e->type() == PrivateMessageEvent::EventType()) {
-        auto* m = static_cast<PrivateMessageEvent*>(e);
-        OnPrivateMessage(m->msg, m->wParam, m->lParam);
-        return true;
-    }
     if (e->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (tip.isEmpty())

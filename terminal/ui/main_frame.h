@@ -3,6 +3,8 @@
 // messages, the close sequence and the fitting of the frame to the screen.
 #pragma once
 
+#include "core/ui/startup_frame.h"
+#include "core/ui/ui_receiver.h"
 #include "terminal/close_sequence.h"
 #include "terminal/ui/frame_hosts.h"
 #include "terminal/commands.h"
@@ -21,7 +23,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public IStartupFrame, public IUiReceiver {
     Q_OBJECT
 public:
     explicit CMainFrame(PolicyQuery policy);
@@ -33,8 +35,10 @@ public:
     QLabel* StatusPane(int pane) const;
 
     // Menu 102 (printer session) or 127 (display session); tool bar 140 or 127.
-    void SetupMenu();
+    void SetupMenu() override;
     void LoadSessionToolBar();
+    // Icon 146 for a printer session or a printer instance, else 127.
+    void SetFrameIcons();
     void ShowToolBar(bool show);
     void ShowStatusBar(bool show);
 
@@ -66,17 +70,46 @@ public:
 
     void OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
 
+    // Start-up without a session file: sized for the screen at (100, 100), bars reset.
+    void PlaceForStart() override;
+    void ApplyFont(bool recreate) override;
+
+    // The UI sink's traffic for the frame; its timers are the view's.
+    void ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void StartTimer(unsigned id, unsigned milliseconds) override;
+    void StopTimer(unsigned id) override;
+
+    // A power event by its Windows number: logged when tracing; the suspend query
+    // disconnects a connected session without questions. Always granted.
+    bool OnPowerBroadcast(int event);
+
+    // A display of another colour depth: the screen image is made anew, once per new depth.
+    void OnDisplayChange(int bitsPerPixel);
+
+    // Opens the preferences on the file-transfer program; true after OK. Installed by the
+    // preferences dialog; without it a client that does not start is only reported.
+    std::function<bool()> openFtpPreferences;
+
+    // Panes 3 and 4 from the X11 key state of a key event.
+    void ShowLockPanes(const class QKeyEvent& key);
+
     // The close sequence; closes the window when it runs to its end.
     CloseOutcome DoClose();
     void SetCloseInterceptClient(const CloseInterceptClient& client) { m_closeIntercept = client; }
 
 protected:
     bool event(QEvent* e) override;
+    // Key events of the view keep the Caps Lock and Num Lock panes current.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+
+private Q_SLOTS:
+    // The login manager's notice before the system sleeps (true) and after it woke (false).
+    void OnPrepareForSleep(bool sleeping);
 
 private:
     class CloseActions;
@@ -87,6 +120,8 @@ private:
     void CreateStatusBar();
     void CreateCommandActions();
     void InstallOwnHandlers();
+    void OpenSessionFile(unsigned command);
+    void StartFtpClient();
     void BuildMenu(QMenu* menu, const std::vector<struct MenuNode>& nodes);
     void OnToolBarMoved();
     void ShowStatusPanes();

@@ -1,15 +1,19 @@
 #include "terminal/ui/terminal_view.h"
 
+#include "core/audit_log.h"
+#include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
+#include "host/presentation_space.h"
+#include "host/session.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
 #include "terminal/oia.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 #include "terminal/ui/oia_painter.h"
-#include "terminal/ui/private_message.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/view_keyboard.h"
+#include "terminal/view_peers.h"
 #include "terminal/ui/view_screen.h"
 
 #include <QPainter>
@@ -26,10 +30,15 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_screenPaint = std::make_unique<CViewScreen>(*this);
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::View, this);
+    InstallViewPeers();
 }
 
 CTerminalView::~CTerminalView()
 {
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+        sink->SetReceiver(UiTarget::View, nullptr);
     for (unsigned id : {IDT_CURSOR_BLINK, IDT_TEXT_BLINK, IDT_NO_ACTIVITY})
         StopViewTimer(id);
 }
@@ -57,11 +66,6 @@ bool CTerminalView::IsViewTimerRunning(unsigned id) const
     return it != m_timers.end() && it->second->isActive();
 }
 
-void CTerminalView::PostToFrame(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    PostPrivateMessage(window(), msg, wParam, lParam);
-}
-
 void CTerminalView::OnTimer(unsigned id)
 {
     if (!ViewTimerRepeats(id))
@@ -70,18 +74,27 @@ void CTerminalView::OnTimer(unsigned id)
     case IDT_TEXT_BLINK:
         if (!ReadHostSnapshot().Connected())
             StopViewTimer(id);
+        else if (Wnd.nBlink == 0 || Wnd.nBlink == 1)
+            BlinkTick();
+        break;
+    case IDT_NO_ACTIVITY:
+        if (!Wnd.bPrinterInstance && ReadHostSnapshot().hasSession && ReadHostSnapshot().connectionState != 0) {
+            if (Wnd.bTrace)
+                WriteAuditLog("No activity timeout");
+            DisconnectSession(true);
+        }
         break;
     case IDT_CURSOR_BLINK:
         m_screenPaint->CursorBlinkTick();
         break;
     case IDT_PLAY_STEP:
-        PostToFrame(WMU_MACRO_STEP);
+        UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
         break;
     case IDT_CONNECT:
-        PostToFrame(WMU_DELAYED_CONNECT);
+        UiSink().Post(UiTarget::Frame, WMU_DELAYED_CONNECT);
         break;
     case IDT_CLOSE:
-        PostToFrame(WM_CLOSE);
+        UiSink().Post(UiTarget::Frame, WM_CLOSE);
         break;
     case IDT_HLLAPI_WAIT:
         Wnd.bHllapiWaiting = 0;
@@ -89,7 +102,7 @@ void CTerminalView::OnTimer(unsigned id)
     case IDT_AUTOMACRO:
         Wnd.bMacroPlaying = 1;
         CStatusBarTools::StatusBar_Macro();
-        PostToFrame(WMU_MACRO_STEP);
+        UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
         break;
     default:
         break;
@@ -106,6 +119,7 @@ void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t
         m_screenPaint->InvalidateScreen(true);
         if (lParam)
             m_screenPaint->ScrollCursorIntoView();
+        m_screenPaint->DrawCursor(true);
         break;
     case WMU_APPLY_FONT:
         ApplyFont(lParam != 0);
@@ -124,12 +138,22 @@ bool CTerminalView::event(QEvent* e)
         e->accept();
         return true;
     }
-    if (e->type() == PrivateMessageEvent::EventType()) {
-        auto* m = static_cast<PrivateMessageEvent*>(e);
-        OnPrivateMessage(m->msg, m->wParam, m->lParam);
-        return true;
-    }
     return QAbstractScrollArea::event(e);
+}
+
+// Blinking cells change phase: the screen is rendered anew and shown at once.
+void CTerminalView::BlinkTick()
+{
+    PS.m_bBlinkPhase = !PS.m_bBlinkPhase;
+    Wnd.bScreenBitmapValid = 0;
+    m_blinkRepaint = true;
+    viewport()->repaint();
+    m_blinkRepaint = false;
+}
+
+void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    OnPrivateMessage(msg, wParam, lParam);
 }
 
 void CTerminalView::ApplyFont(bool recreate)

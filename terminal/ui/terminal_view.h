@@ -2,6 +2,7 @@
 // OIA line. It receives the view's private messages and runs the view timers.
 #pragma once
 
+#include "core/ui/ui_receiver.h"
 #include "terminal/font_fit.h"
 
 #include <QAbstractScrollArea>
@@ -13,7 +14,7 @@
 
 class CViewScreen;
 
-class CTerminalView : public QAbstractScrollArea {
+class CTerminalView : public QAbstractScrollArea, public IUiReceiver {
     Q_OBJECT
 public:
     explicit CTerminalView(QWidget* parent = nullptr);
@@ -26,6 +27,11 @@ public:
 
     void OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
     void OnTimer(unsigned id);
+
+    // The UI sink's traffic for the view.
+    void ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void StartTimer(unsigned id, unsigned milliseconds) override { StartViewTimer(id, milliseconds); }
+    void StopTimer(unsigned id) override { StopViewTimer(id); }
 
     // Fits font and frame as the settings say; with `recreate` the screen image is rebuilt.
     void ApplyFont(bool recreate);
@@ -40,6 +46,9 @@ public:
 
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
+
+    // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
+    bool BlinkRepaint() const { return m_blinkRepaint; }
 
     void SetNoErase(bool on) { m_noErase = on; }
     bool NoErase() const { return m_noErase; }
@@ -57,10 +66,11 @@ protected:
 
 private:
     void PaintOia(QPainter& p);
-    void PostToFrame(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    void BlinkTick();
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QImage m_screen;
     bool m_noErase = false;
+    bool m_blinkRepaint = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };

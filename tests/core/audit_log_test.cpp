@@ -157,6 +157,21 @@ TEST_F(AuditLog, FileNameFollowsTheSessionFile)
     EXPECT_EQ(szAuditFileName, "orvane.dbg");
 }
 
+TEST_F(AuditLog, EnvironmentLinesOnRequest)
+{
+    Wnd.nOSType = kOsLinux;
+    nOsMajor = 5;
+    nOsMinor = 10;
+    OpenAuditFile("orvane.dbg");
+    const size_t header = ReadLog().size();
+    LogEnvironment();
+    CloseAuditFile();
+    const std::string added = ReadLog().substr(header);
+    EXPECT_TRUE(std::regex_search(added, std::regex(kLine + "Linux 5\\.10 detected\r\n" + kLine + "Server version\r\n")))
+        << added;
+    EXPECT_EQ(added.find("associated printer"), std::string::npos);
+}
+
 TEST_F(AuditLog, DeletedLockDropsLines)
 {
     OpenAuditFile("orvane.dbg");

@@ -5,6 +5,7 @@
 #include "core/file_filters.h"
 #include "core/helpers.h"
 #include "core/paper_sizes.h"
+#include "core/wnd_snapshot.h"
 #include "platform/paths.h"
 
 #include "registry_fixture.h"
@@ -131,6 +132,23 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     EXPECT_EQ(Wnd.hWndStatusBar, nullptr);
     EXPECT_EQ(Wnd.bFmiBound, 0);
     EXPECT_NE(Wnd.hPaintMutex, nullptr);
+}
+
+// The new-session wizard resets the record between a backup and a restore.
+TEST_F(WndDefaultsTest, WizardResetBetweenBackupAndRestore)
+{
+    InitWndDefaults(false);
+    SetText(Wnd.szHostName, "mvs.example.com");
+    Wnd.pPrinterDevMode[0] = 0x42;
+    MutexHandle paint = Wnd.hPaintMutex;
+    BackupWnd();
+    InitWndDefaults(true);
+    EXPECT_STREQ(Wnd.szHostName, "");
+    EXPECT_EQ(Wnd.pPrinterDevMode[0], 0);
+    RestoreWnd();
+    EXPECT_STREQ(Wnd.szHostName, "mvs.example.com");
+    EXPECT_EQ(Wnd.pPrinterDevMode[0], 0x42);
+    EXPECT_EQ(Wnd.hPaintMutex, paint);
 }
 
 TEST_F(WndDefaultsTest, HllapiModeTurnsTypeAheadOffOnlyOnTheWizardsReset)

@@ -207,6 +207,11 @@ TEST(QtUiSink, QuittingShowsNoBoxAndStopsPumping)
     sink.SetQuitting();
     EXPECT_FALSE(sink.PumpMessages());
     EXPECT_EQ(sink.MessageBox("late", "Orvane", MB_YESNO, true), 0);
+    // A worker is not left waiting for a loop that no longer runs.
+    int answer = -1;
+    std::thread worker([&] { answer = UiSink().MessageBox("late", "Orvane", MB_YESNO, true); });
+    worker.join();
+    EXPECT_EQ(answer, 0);
 }
 
 TEST(QtUiSink, TitleOfTheMainWindowFromAnyThread)

@@ -5,28 +5,19 @@
 #include "host/host_session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
+#include "tests/support/recording_session.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-struct DiscardingSession : IHostSession {
-    bool Send(const std::uint8_t* data, std::size_t length) override
-    {
-        for (std::size_t i = 0; i < length; ++i) // touch every byte sent
-            checksum += data[i];
-        return true;
-    }
-    unsigned checksum = 0;
-};
-
 struct Model {
     std::uint32_t rows, cols;
 };
 constexpr Model kAlternate[4] = {{24, 80}, {32, 80}, {43, 80}, {27, 132}};
 
-void Configure(DiscardingSession& session, std::uint8_t flags)
+void Configure(test::FakeSession& session, std::uint8_t flags)
 {
     Wnd.nSessionType = (flags & 0x01) ? 3 : 2;
     session.m_nSessionState = (flags & 0x02) ? 3 : kSessionLuLu;
@@ -56,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     CPresentationSpace screen;
     CPresentationSpace* ps = &screen;
-    DiscardingSession session;
+    test::FakeSession session;
+    session.keep = false;
     SetHostSession(&session);
     Configure(session, data[0]);
     ps->Resize(24, 80);

@@ -9,21 +9,13 @@
 #include "host/presentation_space.h"
 #include "platform/ui_sink.h"
 #include "screen_dump.h"
+#include "../support/recording_session.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace test {
-
-struct FakeSession : IHostSession {
-    bool Send(const std::uint8_t* data, std::size_t length) override
-    {
-        sent.emplace_back(data, data + length);
-        return true;
-    }
-    std::vector<std::vector<std::uint8_t>> sent;
-};
 
 struct Posted {
     UiTarget target;
@@ -57,7 +49,6 @@ struct RecordingSink : IUiSink {
 
 struct RecordingHooks : IDataStreamHooks {
     void Log(const std::string& line) override { log.push_back(line); }
-    void UpdateOIA(unsigned parts) override { oiaParts |= parts; }
     bool StartPrintJob(bool beginOfJob) override
     {
         printStarts.push_back(beginOfJob);
@@ -74,7 +65,6 @@ struct RecordingHooks : IDataStreamHooks {
     void MacroAidKeySent() override { ++aidKeys; }
     void HostUpdated() override { ++hostUpdates; }
     std::vector<std::string> log;
-    unsigned oiaParts = 0;
     bool printStartResult = true;
     std::vector<bool> printStarts;
     std::vector<std::uint32_t> flushes;

@@ -61,7 +61,6 @@ TEST_F(Inbound, ReadModifiedSendsModifiedFieldsInBufferOrder)
     }
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
     EXPECT_EQ(session.m_nReadState, RS_DATA_SENT);
-    EXPECT_TRUE(hooks.oiaParts & kOiaInputInhibit);
 }
 
 TEST_F(Inbound, FieldCellsOfGraphicEscapeAndOtherSetsKeepTheirHostCode)

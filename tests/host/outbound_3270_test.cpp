@@ -1,7 +1,9 @@
 #include "host/inbound_3270.h"
-#include "host/ui_messages.h"
+#include "terminal/messages.h"
 
 #include "host_fixture.h"
+
+#include <thread>
 
 namespace {
 
@@ -64,6 +66,9 @@ const Golden kGolden[] = {
      "@....@...." "@........." "..........", "0:28 5:0C 10:10", 0, 0, "", 0, true},
     {"SFE with highlight and colour", kBlank, {}, 0, "F5 C3 29 03 C0 60 41 F2 42 F4 C1",
      "@A........" ".........." "..........", "0:20/hF2/cF4", 0, 0, "", 0, true},
+    {"SFE intensified field keeps its intensity beside a highlight", kBlank, {}, 0,
+     "F5 C3 29 02 C0 E8 41 00 11 40 C5 29 02 41 F4 C0 F8 11 40 4A 29 02 C0 60 41 F8",
+     "@....@...." "@........." "..........", "0:28 5:38/hF4 10:28", 0, 0, "", 0, true},
     {"SFE refused colour", kBlank, {}, 0, "F5 C3 29 02 C0 60 42 05 C1",
      "@A........" ".........." "..........", "0:20", 0, 0x1003, "", 0, true},
     {"SFE unknown type", kBlank, {}, 0, "F5 C3 29 02 45 00 C0 40 C1",
@@ -397,6 +402,9 @@ TEST_F(Outbound24x80, SscpLuTextStartsAtTheCursorAndMovesIt)
     EXPECT_EQ(ps.m_pChars[160], 'C');
     EXPECT_EQ(ps.m_nCursor, 161u);
     EXPECT_EQ(session.m_nSSCPInputStart, 161u);
+    Run("F5 C1"); // a first byte with a command's code is text too
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&ps.m_pChars[161]), 2), "5A");
+    EXPECT_EQ(ps.m_pChars[80], 'A'); // nothing was erased
     EXPECT_EQ(session.m_nSenseCode, 0u);
 }
 
@@ -477,6 +485,33 @@ TEST_F(PrinterOutbound, PtFillsWithBlanksOnPrinters)
     EXPECT_EQ(test::ToHex({ps.m_pChars.begin(), ps.m_pChars.begin() + 4}), "00 41 20 20");
 }
 
+// The screen lock is held while the record is interpreted: another thread cannot take it.
+struct LockProbe : test::RecordingHooks {
+    bool StartPrintJob(bool) override
+    {
+        std::thread other([this] {
+            heldElsewhere = !Wnd.hPaintMutex->try_lock();
+            if (!heldElsewhere)
+                Wnd.hPaintMutex->unlock();
+        });
+        other.join();
+        return true;
+    }
+    bool heldElsewhere = false;
+};
+
+TEST_F(PrinterOutbound, RecordIsInterpretedUnderTheScreenLock)
+{
+    LockProbe probe;
+    SetDataStreamHooks(&probe);
+    Wnd.hPaintMutex = CreateMutexHandle();
+    Run("F1 08 C1");
+    EXPECT_TRUE(probe.heldElsewhere);
+    EXPECT_TRUE(Wnd.hPaintMutex->try_lock()); // and released after it
+    Wnd.hPaintMutex->unlock();
+    CloseMutexHandle(Wnd.hPaintMutex);
+}
+
 TEST_F(PrinterOutbound, FailedPrintStartEndsTheWrite)
 {
     hooks.printStartResult = false;
@@ -494,6 +529,17 @@ TEST_F(PrinterOutbound, CancelledJobIgnoresTheRecord)
     EXPECT_TRUE(hooks.printStarts.empty());
     ASSERT_EQ(hooks.finishes.size(), 1u);
     EXPECT_EQ(hooks.finishes[0], (std::pair<std::uint32_t, bool>{0, true}));
+}
+
+TEST_F(Outbound24x80, EmptyRecordChangesNothing)
+{
+    session.m_nSenseCode = 0x1003;
+    ps.Outbound_3270(nullptr, 0, false, false);
+    EXPECT_EQ(session.m_nSenseCode, 0u);
+    EXPECT_TRUE(sink.posts.empty());
+    SetHostSession(nullptr); // without a session nothing is interpreted
+    Run("F5 C3 C1");
+    EXPECT_EQ(ps.m_pChars[0], 0);
 }
 
 TEST_F(Outbound24x80, DisplaySessionsTreatPrinterOrdersAsData)

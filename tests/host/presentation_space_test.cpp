@@ -2,7 +2,8 @@
 
 #include "core/wnd_data.h"
 #include "host/host_session.h"
-#include "screen_dump.h"
+#include "terminal/color_scheme.h"
+#include "host_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,13 +189,9 @@ TEST_F(Screen, ResizeChangesRowsColumnsAndBuffersTogether)
     EXPECT_EQ(col, 2u);
 }
 
-struct SizeSession : IHostSession {
-    bool Send(const std::uint8_t*, std::size_t) override { return true; }
-};
-
 TEST_F(Screen, ResetDisplaySizeTakesTheSessionSize)
 {
-    SizeSession session;
+    test::FakeSession session;
     session.m_nBasicRowSize = 24;
     session.m_nBasicColumnSize = 80;
     session.m_nAlternateRowSize = 27;
@@ -203,15 +200,21 @@ TEST_F(Screen, ResetDisplaySizeTakesTheSessionSize)
     EXPECT_EQ(ps.m_nSize, 30u);
     SetHostSession(&session);
     session.m_bAlternateSize = 1;
+    session.m_nSSCPInputStart = 29;
     ps.ResetDisplaySize();
+    EXPECT_EQ(session.m_nSSCPInputStart, 29u);
     EXPECT_EQ(ps.m_nRows, 27u);
     EXPECT_EQ(ps.m_nCols, 132u);
     EXPECT_EQ(ps.m_pAttrs.size(), 27u * 132u);
     EXPECT_TRUE(ps.m_bRefitFont);
     session.m_bAlternateSize = 0;
+    session.m_nSSCPInputStart = 3000;
+    ps.ResetDisplaySize();
+    EXPECT_EQ(ps.m_nSize, 1920u);
+    EXPECT_EQ(session.m_nSSCPInputStart, 0u);
     session.m_nBasicRowSize = 0; // a broken size leaves the screen alone
     ps.ResetDisplaySize();
-    EXPECT_EQ(ps.m_nSize, 27u * 132u);
+    EXPECT_EQ(ps.m_nSize, 1920u);
     SetHostSession(nullptr);
 }
 
@@ -233,11 +236,12 @@ protected:
     void SetUp() override
     {
         Screen::SetUp();
-        for (int i = 0; i < 17; ++i) {
-            scheme[i] = 0x100 + i;
-            scheme[17 + i] = 0x200 + i;
+        for (std::uint32_t i = 0; i < 17; ++i) {
+            Wnd.ColorScheme.words[i] = 0x100 + i;
+            Wnd.ColorScheme.words[17 + i] = 0x200 + i;
         }
-        scheme[kBackground] = 0x999;
+        Wnd.ColorScheme.words[kBackground] = 0x999;
+        Wnd.ColorScheme.words[kSingleBackground] = 0;
         Wnd.nBlink = 0;
     }
     CellAttr Field(std::uint8_t fa) const
@@ -247,7 +251,6 @@ protected:
         CPresentationSpace::FieldAttributeToAttr(a, fa);
         return a;
     }
-    std::uint32_t scheme[kColorSchemeWords] = {};
 };
 
 TEST_F(Colours, BaseEntriesByFieldAndExtendedColours)
@@ -269,14 +272,18 @@ TEST_F(Colours, BaseEntriesByFieldAndExtendedColours)
         CPresentationSpace::SetColor(field, c.fieldColor);
         CPresentationSpace::SetColor(cell, c.cellColor);
         std::uint32_t fg, bg;
-        ps.ResolveColors(field, cell, scheme, fg, bg);
+        ps.ResolveColors(field, cell, fg, bg);
         EXPECT_EQ(fg, c.fg) << int(c.fa) << " " << int(c.cellColor);
         EXPECT_EQ(bg, c.bg) << int(c.fa) << " " << int(c.cellColor);
     }
-    scheme[kSingleBackground] = 1;
+    Wnd.ColorScheme.words[kSingleBackground] = 1;
     std::uint32_t fg, bg;
-    ps.ResolveColors(Field(0x20), CPresentationSpace::DefaultAttr(), scheme, fg, bg);
+    ps.ResolveColors(Field(0x20), CPresentationSpace::DefaultAttr(), fg, bg);
     EXPECT_EQ(bg, 0x999u);
+    ColorScheme other = Wnd.ColorScheme;
+    other.words[kProtectedAlphaNormal] = 0x4711;
+    ps.ResolveColors(Field(0x20), CPresentationSpace::DefaultAttr(), other.words.data(), fg, bg);
+    EXPECT_EQ(fg, 0x4711u);
 }
 
 TEST_F(Colours, ReverseAndBlinkModes)
@@ -284,7 +291,7 @@ TEST_F(Colours, ReverseAndBlinkModes)
     CellAttr field = Field(0x20), cell = CPresentationSpace::DefaultAttr();
     CPresentationSpace::SetHighlight(field, 0xF2);
     std::uint32_t fg, bg;
-    ps.ResolveColors(field, cell, scheme, fg, bg); // the field's reverse, the cell has default highlight
+    ps.ResolveColors(field, cell, fg, bg); // the field's reverse, the cell has default highlight
     EXPECT_EQ(fg, 0x200u);
     EXPECT_EQ(bg, 0x100u);
 
@@ -303,14 +310,14 @@ TEST_F(Colours, ReverseAndBlinkModes)
     for (const Case& c : cases) {
         Wnd.nBlink = static_cast<std::int16_t>(c.mode);
         ps.m_bBlinkPhase = c.phase;
-        ps.ResolveColors(field, cell, scheme, fg, bg);
+        ps.ResolveColors(field, cell, fg, bg);
         EXPECT_EQ(fg, c.fg) << c.mode << " " << int(c.phase);
         EXPECT_EQ(bg, c.bg) << c.mode << " " << int(c.phase);
     }
     ps.m_bBlinkPresent = 0; // no blinking cell on the screen: blink is ignored
     Wnd.nBlink = 0;
     ps.m_bBlinkPhase = 0;
-    ps.ResolveColors(field, cell, scheme, fg, bg);
+    ps.ResolveColors(field, cell, fg, bg);
     EXPECT_EQ(fg, 0x100u);
     Wnd.nBlink = 0;
 }

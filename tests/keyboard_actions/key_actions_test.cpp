@@ -317,7 +317,7 @@ TEST_F(KeyActionTest, KeysOutsideAnLuLuSession)
     EXPECT_EQ(sent[1], 0xD6); // O
     EXPECT_EQ(sent[2], 0xE4); // U of "USER:" after the null field attribute byte
     EXPECT_EQ(Wnd.nKeyboardLock, kLockSystem);
-    EXPECT_EQ(session.m_nReadState.load(), RS_DATA_SENT);
+    EXPECT_EQ(session.m_nReadState, RS_DATA_SENT);
     Kbd_Clear();
     EXPECT_EQ(session.m_nSSCPInputStart, 0u);
 }

@@ -35,11 +35,6 @@ using NvtSending = SessionTest;
 TEST_F(NvtSending, KeysInTn3270eNvtModeAreWholeNvtDataRecords)
 {
     Wnd.bTN3270E = 1;
-    Peers().Outbound_ANSI = [this](const std::uint8_t*, std::size_t) {
-        std::lock_guard<std::mutex> l(lock);
-        interpreted.push_back({});
-        changed.notify_all();
-    };
     FakeTn3270Host host;
     Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
     host.Send(Raw({5, 0, 0, 0, 0, 'l', 'o', 'g', 'i', 'n', ':', ' ', 0xFF, 0xEF}))
@@ -48,7 +43,8 @@ TEST_F(NvtSending, KeysInTn3270eNvtModeAreWholeNvtDataRecords)
         .ExpectRecord(Raw({5, 0, 0, 0, 0, 0x7F}));
     host.Start();
     ASSERT_TRUE(Connect(host.Port()));
-    ASSERT_TRUE(WaitForRecords(1));
+    ASSERT_TRUE(screens.WaitFor(1));
+    EXPECT_EQ(RowText(0).substr(0, 7), "login: ");
     EXPECT_TRUE(Session->IsNVT(true));
     SendANSIKey(VK_UP, 0);
     SendANSIChar('\xFF');
@@ -69,6 +65,25 @@ TEST_F(NvtSending, PlainTelnetKeysAreRawWithIacDoubled)
     SendANSIKey(VK_F1, 0);
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NvtSending, DeviceAttributeRequestsAreAnswered)
+{
+    FakeTn3270Host host;
+    const std::string first = "\x1b[2;1;1;128;128;1;0x", other = "\x1b[3;1;1;128;128;1;0x";
+    host.Send(Raw({0x1B, '[', '0', 'x'}))
+        .Expect(Bytes(first.begin(), first.end()))
+        .Send(Raw({0x1B, '[', 'x'}))
+        .Expect(Bytes(other.begin(), other.end()));
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+    EXPECT_GE(sink.CountPosts(0x0400 + 16, 0), 1) << "NVT text asks the view to repaint";
 }
 
 } // namespace

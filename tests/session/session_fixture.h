@@ -6,6 +6,9 @@
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
 #include "fake_tn3270_host.h"
+#include "host/code_page.h"
+#include "host/data_stream_hooks.h"
+#include "host/presentation_space.h"
 #include "host/session.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
@@ -39,12 +42,14 @@ public:
     }
     void StartTimer(UiTarget, unsigned, unsigned) override {}
     void StopTimer(UiTarget, unsigned) override {}
-    int MessageBox(const std::string& text, const std::string&, unsigned, bool) override
+    int MessageBox(const std::string& text, const std::string&, unsigned, bool wait) override
     {
         std::lock_guard<std::mutex> l(lock);
         boxes.push_back(text);
+        waitedOffUiThread |= wait && std::this_thread::get_id() != uiThread;
         return answer;
     }
+    bool waitedOffUiThread = false; // a worker thread waited for a box
     int answer = IDOK;
     void Beep() override {}
     bool IsUiThread() const override { return std::this_thread::get_id() == uiThread; }
@@ -65,18 +70,41 @@ public:
     }
 };
 
-// What the session gave the 3270 interpreter, with the session state at that moment.
-struct InterpretedRecord {
-    fakehost::Bytes bytes;
-    std::uint32_t sessionState;
+// Counts the screens the data stream applied to PS.
+class ScreenCounter : public IDataStreamHooks {
+public:
+    void HostUpdated() override
+    {
+        std::lock_guard<std::mutex> l(lock);
+        ++count;
+        changed.notify_all();
+    }
+    bool WaitFor(int n, int ms = 5000)
+    {
+        std::unique_lock<std::mutex> l(lock);
+        return changed.wait_for(l, std::chrono::milliseconds(ms), [&] { return count >= n; });
+    }
+    int Count()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return count;
+    }
+    void Reset()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        count = 0;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
 };
 
 class SessionTest : public ::testing::Test {
 protected:
     RecordingUiSink sink;
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<InterpretedRecord> interpreted;
+    ScreenCounter screens;
     TempDir dir;
 
     void SetUp() override
@@ -94,11 +122,14 @@ protected:
         SetText(Wnd.szModelName, "IBM 3270 Model 2 (24 x 80)");
         SetUiSink(&sink);
         Peers() = HostPeers();
-        Peers().Outbound_3270 = [this](const std::uint8_t* p, std::size_t n, bool, bool) {
-            std::lock_guard<std::mutex> l(lock);
-            interpreted.push_back({fakehost::Bytes(p, p + n), Session->m_nSessionState});
-            changed.notify_all();
-        };
+        Wnd.nConnection = 1;
+        SelectCodePage(CodePageFromCCSID(37));
+        SetDataStreamHooks(&screens);
+        {
+            MutexLock screen(Wnd.hPaintMutex);
+            PS.Resize(24, 80);
+            PS.Clear(false);
+        }
         Session = new CTn3270;
         Session->Initialize();
     }
@@ -107,6 +138,7 @@ protected:
     {
         DestroySession();
         SetUiSink(nullptr);
+        SetDataStreamHooks(nullptr);
         Peers() = HostPeers();
         CloseMutexHandle(Wnd.hHostUpdateMutex);
         CloseMutexHandle(Wnd.hPaintMutex);
@@ -120,10 +152,16 @@ protected:
         return ConnectSession();
     }
 
-    bool WaitForRecords(std::size_t count, int ms = 5000)
+    // Row `row` of PS as text: field attributes and nulls as blanks.
+    std::string RowText(std::uint32_t row)
     {
-        std::unique_lock<std::mutex> l(lock);
-        return changed.wait_for(l, std::chrono::milliseconds(ms), [&] { return interpreted.size() >= count; });
+        MutexLock screen(Wnd.hPaintMutex);
+        std::string text;
+        for (std::uint32_t a = row * PS.m_nCols; a < (row + 1) * PS.m_nCols && a < PS.m_nSize; ++a) {
+            unsigned char c = PS.m_pChars[a];
+            text += PS.IsFieldAttribute(a) || c < 0x20 ? ' ' : char(c);
+        }
+        return text;
     }
 
     template <class Pred>
@@ -141,9 +179,4 @@ protected:
     // Whether the diagnostic log holds `line` as one whole line.
     bool Logged(const std::string& line) { return dir.Read("orvane/session-test.dbg").find(") " + line + "\r\n") != std::string::npos; }
 
-    std::vector<InterpretedRecord> Interpreted()
-    {
-        std::lock_guard<std::mutex> l(lock);
-        return interpreted;
-    }
 };

@@ -1,6 +1,11 @@
 #include "session_fixture.h"
 
+#include "core/core_peers.h"
+#include "core/session_file.h"
 #include "platform/string_table.h"
+#include "terminal/status_bar.h"
+
+#include <filesystem>
 
 using namespace fakehost;
 
@@ -8,89 +13,112 @@ namespace {
 
 std::string Text(unsigned id) { return LoadResString(id).value_or("<missing>"); }
 
-// Starts without a session; records the life-cycle calls into the rest of the program.
+// Starts without a session, with two session files in the user folder.
 class Lifecycle : public SessionTest {
 protected:
-    std::vector<std::string> calls;
+    std::string fileA, fileB;
 
     void SetUp() override
     {
         SessionTest::SetUp();
         DestroySession();
-        Wnd.nConnection = 1;
-        Peers().ApplyConfigurationToWindow = [this] { calls.push_back("apply"); };
-        Peers().PromptSaveIfModified = [this] {
-            calls.push_back("prompt-save");
-            return true;
-        };
-        Peers().LoadSessionFile = [this](const std::string& file) {
-            calls.push_back("load " + file);
-            SetText(Wnd.szSessionFile, file);
-            return true;
-        };
-        Peers().SelectCodePage = [this](std::int32_t id) { calls.push_back("code-page " + std::to_string(id)); };
+        InstallCoreHostPeers();
+        Peers().SetFrameStatusText = SetFrameStatusText;
+        Wnd.strUserDir = dir.path().string();
+        SetText(Wnd.szHostName, "host-a.example");
+        Wnd.nHostCodePageID = std::int32_t(CodePageFromCCSID(37));
+        fileA = dir.File("a.dcnf");
+        ASSERT_TRUE(WriteNewSessionFile(fileA, false));
+        SetText(Wnd.szHostName, "127.0.0.1");
+        Wnd.nHostCodePageID = std::int32_t(CodePageFromCCSID(500));
+        fileB = dir.File("b.dcnf");
+        ASSERT_TRUE(WriteNewSessionFile(fileB, false));
+        ASSERT_TRUE(ResolveSessionFileName(fileA.c_str()));
+        ASSERT_TRUE(LoadSessionFile(Wnd.szSessionFile));
+        Wnd.bModified = 0;
+        sink.boxes.clear();
+    }
+
+    // A connected session on a host that waits, for the replacing starts.
+    void StartConnected(FakeTn3270Host& host)
+    {
+        PlainNegotiation(host, "IBM-3278-2");
+        host.Hold();
+        host.Start();
+        CSession::StartSession(fileA, false);
+        ASSERT_NE(Session, nullptr);
+        SetText(Wnd.szHostName, "127.0.0.1");
+        ASSERT_TRUE(Connect(host.Port()));
     }
 };
 
-TEST_F(Lifecycle, StartWithoutReplaceOnlyAppliesAndCreates)
+TEST_F(Lifecycle, StartWithoutReplaceOnlyCreatesTheSessionOfTheLoadedConfiguration)
 {
-    Wnd.nHostCodePageID = 37;
-    EXPECT_EQ(CSession::StartSession("a.dcnf", false), 1);
+    Wnd.bModified = 1;
+    EXPECT_EQ(CSession::StartSession(fileB, false), 1);
     ASSERT_NE(Session, nullptr);
     EXPECT_NE(dynamic_cast<CTn3270*>(Session), nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"apply", "code-page 37"}));
+    EXPECT_EQ(HostSession(), Session);
+    EXPECT_EQ(std::string(Wnd.szSessionFile), fileA) << "nothing is loaded";
+    EXPECT_TRUE(sink.Boxes().empty()) << "no save prompt";
+    EXPECT_EQ(Wnd.PcToHost[std::uint8_t('[')], 0xBA) << "the code page of a.dcnf (CCSID 37)";
 }
 
 TEST_F(Lifecycle, ReplacingAConnectedSessionThatTheUserKeepsChangesNothing)
 {
     FakeTn3270Host host;
-    PlainNegotiation(host, "IBM-3278-2");
-    host.Hold();
-    host.Start();
-    CSession::StartSession("a.dcnf", false);
+    StartConnected(host);
     CSession* old = Session;
-    ASSERT_TRUE(Connect(host.Port()));
     Wnd.bPromptOnClose = 1;
-    SetText(Wnd.szSessionTitle, "a.dcnf");
     sink.answer = IDNO;
-    calls.clear();
-    EXPECT_EQ(CSession::StartSession("b.dcnf", true), 0);
+    EXPECT_EQ(CSession::StartSession(fileB, true), 0);
     EXPECT_EQ(Session, old);
     EXPECT_EQ(Session->m_nConnectionState, CS_CONNECTED);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(std::string(Wnd.szSessionFile), fileA);
     ASSERT_EQ(sink.Boxes().size(), 1u);
-    EXPECT_NE(sink.Boxes()[0].find("a.dcnf"), std::string::npos);
+    EXPECT_NE(sink.Boxes()[0].find("a.dcnf"), std::string::npos) << sink.Boxes()[0];
     host.Release();
 }
 
-TEST_F(Lifecycle, ReplacingDisconnectsDestroysAndLoads)
+TEST_F(Lifecycle, ReplacingDisconnectsDestroysAndLoadsTheNewFile)
 {
     FakeTn3270Host host;
-    PlainNegotiation(host, "IBM-3278-2");
-    host.Hold();
-    host.Start();
-    CSession::StartSession("a.dcnf", false);
-    ASSERT_TRUE(Connect(host.Port()));
-    calls.clear();
-    EXPECT_EQ(CSession::StartSession("b.dcnf", true), 1);
+    StartConnected(host);
+    EXPECT_EQ(CSession::StartSession(fileB, true), 1);
     ASSERT_NE(Session, nullptr);
     EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
-    EXPECT_EQ(calls, (std::vector<std::string>{"prompt-save", "load b.dcnf", "apply", "code-page 0"}));
+    EXPECT_EQ(HostSession(), Session);
+    EXPECT_EQ(std::string(Wnd.szSessionFile), fileB);
+    EXPECT_EQ(std::string(Wnd.szHostName), "127.0.0.1");
+    EXPECT_EQ(Wnd.PcToHost[std::uint8_t('[')], 0x4A) << "the code page of b.dcnf (CCSID 500)";
     EXPECT_TRUE(Logged("Calling Session->UnInitialize() from CSession::StartSession"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "orvane" / "b.dbg")) << "the log follows the session file";
     host.Release();
 }
 
 TEST_F(Lifecycle, CancelledSavePromptStopsTheReplacement)
 {
-    CSession::StartSession("a.dcnf", false);
-    Peers().PromptSaveIfModified = [] { return false; };
-    EXPECT_EQ(CSession::StartSession("b.dcnf", true), 0);
+    CSession::StartSession(fileA, false);
+    Wnd.bModified = 1;
+    sink.answer = IDCANCEL;
+    EXPECT_EQ(CSession::StartSession(fileB, true), 0);
+    EXPECT_EQ(std::string(Wnd.szSessionFile), fileA);
     EXPECT_EQ(Session, nullptr) << "the old session is gone once the prompt is reached";
+}
+
+TEST_F(Lifecycle, AFileThatDoesNotLoadKeepsTheCurrentName)
+{
+    CSession::StartSession(fileA, false);
+    std::string broken = dir.Write("broken.dcnf", "[Version]\r\nSoftware=Other\r\n");
+    CSession::StartSession(broken, true);
+    EXPECT_EQ(std::string(Wnd.szSessionFile), fileA);
+    EXPECT_NE(Session, nullptr);
 }
 
 TEST_F(Lifecycle, MissingSnaClientWithoutSessionFileFallsBackToTn3270)
 {
     Wnd.nConnection = 0;
+    Wnd.bSessionLoaded = 0;
     EXPECT_EQ(CSession::StartSession("", false), 1);
     EXPECT_NE(dynamic_cast<CTn3270*>(Session), nullptr);
     EXPECT_EQ(Wnd.nConnection, 1);
@@ -101,11 +129,10 @@ TEST_F(Lifecycle, MissingSnaClientWithSessionFileCreatesNoSession)
 {
     Wnd.nConnection = 0;
     Wnd.bSessionLoaded = 1;
-    SetText(Wnd.szSessionFile, "/home/u/sna.dcnf");
     EXPECT_EQ(CSession::StartSession("", false), 1);
     EXPECT_EQ(Session, nullptr);
     ASSERT_EQ(sink.Boxes().size(), 1u);
-    EXPECT_NE(sink.Boxes()[0].find("/home/u/sna.dcnf"), std::string::npos);
+    EXPECT_NE(sink.Boxes()[0].find(fileA), std::string::npos) << sink.Boxes()[0];
 }
 
 struct AutoConnectCase {
@@ -123,10 +150,9 @@ TEST_P(AutoConnect, ConnectsOnlyAsAPlainInstance)
     Wnd.bConfigureMode = GetParam().configure;
     Wnd.bHllapiMode = GetParam().hllapi;
     SetText(Wnd.szHostName, "no-such-host.invalid");
-    int refreshed = 0;
-    Peers().RefreshConnectionStatus = [&] { ++refreshed; };
-    CSession::StartSession("a.dcnf", false);
-    EXPECT_EQ(refreshed > 0, GetParam().attempted);
+    CSession::StartSession(fileA, false);
+    ASSERT_NE(Session, nullptr);
+    EXPECT_EQ(Session->GetStatusText().rfind(Text(10904), 0) == 0, GetParam().attempted) << Session->GetStatusText();
     if (GetParam().attempted) {
         EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10201)});
     }
@@ -148,7 +174,7 @@ TEST_F(Lifecycle, ConnectWithoutSessionShowsTheStopBox)
 TEST_F(Lifecycle, DisconnectRefusedWhileAMacroRuns)
 {
     for (auto [recording, id] : {std::pair{1, 10943u}, std::pair{0, 10944u}}) {
-        CSession::StartSession("a.dcnf", false);
+        CSession::StartSession(fileA, false);
         sink.boxes.clear();
         Wnd.bMacroRecording = std::uint8_t(recording);
         Wnd.bMacroPlaying = std::uint8_t(!recording);
@@ -173,7 +199,7 @@ TEST_F(Lifecycle, StartInstanceWithoutPathStartsNothingWhenTheWizardIsCancelled)
 
 TEST_F(Lifecycle, SysReqOfTheBaseUnlocksTheKeyboard)
 {
-    CSession::StartSession("a.dcnf", false);
+    CSession::StartSession(fileA, false);
     Session->m_bInBracket = 1;
     Session->m_nReadState = RS_READ_MODIFIED;
     Wnd.nKeyboardLock = 6;
@@ -186,12 +212,10 @@ TEST_F(Lifecycle, SysReqOfTheBaseUnlocksTheKeyboard)
 
 TEST_F(Lifecycle, StatusTextComesFromTheStringTable)
 {
-    CSession::StartSession("a.dcnf", false);
-    std::string frame;
-    Peers().SetFrameStatusText = [&](const std::string& t) { frame = t; };
+    CSession::StartSession(fileA, false);
     Session->SetStatusText(10904, "host (1.2.3.4)");
     EXPECT_EQ(Session->GetStatusText(), Text(10904) + "host (1.2.3.4)");
-    EXPECT_EQ(frame, Session->GetStatusText());
+    EXPECT_EQ(FrameStatusText(), Session->GetStatusText());
     Session->SetStatusText(0, "dropped");
     EXPECT_EQ(Session->GetStatusText(), "");
     Session->SetStatusText(4, "dropped");

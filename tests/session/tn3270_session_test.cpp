@@ -1,6 +1,9 @@
 #include "session_fixture.h"
 
+#include "host/inbound_3270.h"
 #include "platform/string_table.h"
+
+#include <cstring>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,8 +47,18 @@ Bytes Doubled(const Bytes& b)
     return out;
 }
 
-// The Read Modified the Enter key builds for one modified field holding "HI" and an 0xFF.
-const Bytes kReadModified = Raw({0x7D, 0x40, 0xC5, 0x11, 0x40, 0xC5, 0xC8, 0xC9, 0xFF});
+// Enter with "HI" typed into the logon screen's input field (address 81), cursor at 83.
+const Bytes kReadModified = Raw({0x7D, 0xC1, 0xD3, 0x11, 0xC1, 0xD1, 0xC8, 0xC9});
+
+void TypeHiAndPressEnter()
+{
+    MutexLock hostUpdate(Wnd.hHostUpdateMutex);
+    PS.m_pChars[81] = 'H';
+    PS.m_pChars[82] = 'I';
+    PS.SetMDT(81);
+    PS.m_nCursor = 83;
+    PS.ReadModified(AID_ENTER, false);
+}
 
 struct EndToEndCase {
     const char* name;
@@ -63,7 +76,6 @@ TEST_P(EndToEnd, ConnectNegotiateReceiveSendAndDisconnect)
     FakeTn3270Host host;
     host.SplitSends(c.split);
     Bytes screen = LogonScreen("LOGON TO THE TEST HOST");
-    screen.push_back(0xFF); // a data byte that travels doubled
     if (c.tn3270e) {
         Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 2, 3, 4}), Raw({0, 2}));
         host.Send(Cat(Cat(Raw({0, 0, 2, 0, 0xFF, 0xFF}), Doubled(screen)), kEor))
@@ -78,15 +90,15 @@ TEST_P(EndToEnd, ConnectNegotiateReceiveSendAndDisconnect)
 
     ASSERT_TRUE(Connect(host.Port()));
     EXPECT_EQ(Session->m_nConnectionState, CS_CONNECTED);
-    ASSERT_TRUE(WaitForRecords(1));
-    EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(screen));
-    EXPECT_EQ(Interpreted()[0].sessionState, SS_LU_LU);
+    ASSERT_TRUE(screens.WaitFor(1));
+    EXPECT_EQ(RowText(0).substr(0, 24), " LOGON TO THE TEST HOST ");
+    EXPECT_EQ(Session->m_nSessionState, SS_LU_LU);
     EXPECT_EQ(Wnd.szLUName, std::string(c.tn3270e ? "LU01" : ""));
     if (c.tn3270e) { // the response goes out after the interpreter has run
         ASSERT_TRUE(WaitUntil([&] { return host.Records().size() == 1; }));
     }
 
-    EXPECT_TRUE(Session->Send(kReadModified.data(), kReadModified.size()));
+    TypeHiAndPressEnter();
     Session->SysReq();
     Session->Attn();
     std::string error;
@@ -124,7 +136,7 @@ TEST_F(SessionTest, RefusedConnectionShowsItsMessageAndStaysReconnectable)
     FakeTn3270Host host;
     ServeOneScreen(host, "AGAIN");
     ASSERT_TRUE(Connect(host.Port()));
-    EXPECT_TRUE(WaitForRecords(1));
+    EXPECT_TRUE(screens.WaitFor(1));
 }
 
 TEST_F(SessionTest, UnknownHostShowsItsMessageAndStaysReconnectable)
@@ -138,7 +150,7 @@ TEST_F(SessionTest, UnknownHostShowsItsMessageAndStaysReconnectable)
     ServeOneScreen(host, "AGAIN");
     SetText(Wnd.szHostName, "127.0.0.1");
     ASSERT_TRUE(Connect(host.Port()));
-    EXPECT_TRUE(WaitForRecords(1));
+    EXPECT_TRUE(screens.WaitFor(1));
 }
 
 TEST_F(SessionTest, MissingHostNameAsksForIt)
@@ -158,9 +170,9 @@ TEST_F(SessionTest, NamedHostAndIpv6AddressConnect)
         ASSERT_TRUE(host.Listening()) << address;
         ServeOneScreen(host, "HELLO");
         SetText(Wnd.szHostName, name);
-        interpreted.clear();
+        screens.Reset();
         ASSERT_TRUE(Connect(host.Port())) << name;
-        EXPECT_TRUE(WaitForRecords(1)) << name;
+        EXPECT_TRUE(screens.WaitFor(1)) << name;
         std::string status = Session->GetStatusText();
         EXPECT_EQ(status.rfind(Text(10901), 0), 0u) << status;
         EXPECT_NE(status.find(address), std::string::npos) << status;
@@ -179,13 +191,14 @@ TEST_F(SessionTest, ServerClosingMidRecordLeavesNothingBehind)
         ASSERT_TRUE(Connect(host.Port()));
         ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
         EXPECT_TRUE(Logged("Socket closed by TN3270 server"));
-        EXPECT_TRUE(Interpreted().empty());
+        EXPECT_EQ(screens.Count(), 0);
     }
     FakeTn3270Host host;
     ServeOneScreen(host, "WHOLE SCREEN");
     ASSERT_TRUE(Connect(host.Port()));
-    ASSERT_TRUE(WaitForRecords(1));
-    EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(LogonScreen("WHOLE SCREEN")));
+    ASSERT_TRUE(screens.WaitFor(1));
+    EXPECT_EQ(screens.Count(), 1);
+    EXPECT_EQ(RowText(0).substr(0, 14), " WHOLE SCREEN ") << "no byte of the broken record is left";
 }
 
 struct ServerCloseCase {
@@ -228,6 +241,7 @@ TEST_F(SessionTest, WontBinaryClosesFromTheReceiveThread)
     ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
     EXPECT_TRUE(WaitUntil([&] { return Logged("Exiting ThreadProc"); }));
     EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10920)});
+    EXPECT_FALSE(sink.waitedOffUiThread) << "the receive thread never waits for the user";
     EXPECT_TRUE(Logged("Didn't wait on ThreadProc"));
 }
 
@@ -247,25 +261,41 @@ TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
     ASSERT_TRUE(WaitUntil([] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }));
     EXPECT_TRUE(WaitUntil([&] { return sink.Boxes().size() == 1; }));
     EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10612)});
+    EXPECT_FALSE(sink.waitedOffUiThread) << "the receive thread never waits for the user";
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
 }
 
-TEST_F(SessionTest, SscpLuTextReachesTheInterpreterInSscpLuState)
+struct SscpTextCase {
+    const char* name;
+    const char* text; // starts with a byte that is also a 3270 command code
+};
+
+class SscpLuText : public SessionTest, public ::testing::WithParamInterface<SscpTextCase> {};
+
+TEST_P(SscpLuText, IsShownAsTextNotTakenForACommand)
 {
     Wnd.bTN3270E = 1;
     FakeTn3270Host host;
     Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
-    // "5 USSMSG": an EBCDIC '5' (F5) that must not be taken for Erase/Write
-    host.Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic("5 USSMSG")), kEor));
+    host.Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic(GetParam().text)), kEor)).Hold();
     host.Start();
     Wnd.nKeyboardLock = 6;
     ASSERT_TRUE(Connect(host.Port()));
-    ASSERT_TRUE(WaitForRecords(1));
-    EXPECT_EQ(Interpreted()[0].sessionState, SS_SSCP_LU);
-    EXPECT_EQ(HexOf(Interpreted()[0].bytes), HexOf(Ebcdic("5 USSMSG")));
+    ASSERT_TRUE(screens.WaitFor(1)) << "nothing was written to the screen";
+    EXPECT_EQ(RowText(0).substr(0, std::strlen(GetParam().text)), GetParam().text);
+    EXPECT_EQ(Session->m_nSessionState, SS_SSCP_LU);
+    EXPECT_EQ(Session->m_nReadState, RS_NONE);
     EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "SSCP-LU text unlocks the keyboard";
+    host.Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(CommandBytes, SscpLuText,
+                         ::testing::Values(SscpTextCase{"EraseWrite", "5 USSMSG"}, SscpTextCase{"ReadBuffer", "2 LOGON"},
+                                           SscpTextCase{"ReadModified", "6 APPLID"},
+                                           SscpTextCase{"WriteStructuredField", "3 SESSIONS"},
+                                           SscpTextCase{"ReadModifiedAll", "> READY"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
 {
@@ -308,7 +338,82 @@ TEST_F(SessionTest, CloseWhileTheReceiveThreadWaitsForTheHostUpdateLock)
         EXPECT_TRUE(DisconnectSession(true));
     }
     EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
-    EXPECT_TRUE(Interpreted().empty()) << "a record abandoned by the close is not interpreted";
+    EXPECT_EQ(screens.Count(), 0) << "a record abandoned by the close is not interpreted";
 }
+
+} // namespace
+
+namespace {
+
+// A listener whose accept queue is full: a further connect waits for ever.
+class BlackHole {
+public:
+    BlackHole()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, 0);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) { // fill the queue
+            int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            m_clients.push_back(c);
+        }
+    }
+    ~BlackHole()
+    {
+        for (int c : m_clients)
+            ::close(c);
+        ::close(m_listen);
+    }
+    std::uint16_t port = 0;
+
+private:
+    int m_listen = -1;
+    std::vector<int> m_clients;
+};
+
+struct CancelCase {
+    const char* name;
+    bool quit; // the program quits instead of the user cancelling
+};
+
+class ConnectCancel : public SessionTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ConnectCancel, EndsTheWaitingConnectWithoutAMessage)
+{
+    BlackHole hole;
+    int pumps = 0;
+    Peers().PumpMessages = [&] {
+        if (++pumps == 3) { // the user presses Disconnect while the connect waits
+            if (GetParam().quit)
+                Wnd.bConnecting = 0;
+            else
+                Wnd.bConnectCancelled = 1;
+        }
+    };
+    Wnd.bConnecting = 1;
+    EXPECT_FALSE(Connect(hole.port));
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(Session->m_nConnectionState, CS_NOT_CONNECTED);
+    EXPECT_EQ(Wnd.bConnectCancelled, 0);
+    EXPECT_TRUE(sink.Boxes().empty());
+    EXPECT_TRUE(Logged("Connection attempt canceled"));
+
+    FakeTn3270Host host;
+    ServeOneScreen(host, "AFTER CANCEL");
+    Peers().PumpMessages = nullptr;
+    ASSERT_TRUE(Connect(host.Port())) << "the session connects again";
+    EXPECT_TRUE(screens.WaitFor(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConnectCancel,
+                         ::testing::Values(CancelCase{"UserCancels", false}, CancelCase{"ProgramQuits", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

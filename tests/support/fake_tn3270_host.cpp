@@ -68,8 +68,8 @@ Bytes Ebcdic(const std::string& text)
         else if (c >= '0' && c <= '9')
             out.push_back(std::uint8_t(0xF0 + (c - '0')));
         else {
-            static const std::string punct = " .,:-()/=!_";
-            static const std::uint8_t codes[] = {0x40, 0x4B, 0x6B, 0x7A, 0x60, 0x4D, 0x5D, 0x61, 0x7E, 0x5A, 0x6D};
+            static const std::string punct = " .,:-()/=!_><";
+            static const std::uint8_t codes[] = {0x40, 0x4B, 0x6B, 0x7A, 0x60, 0x4D, 0x5D, 0x61, 0x7E, 0x5A, 0x6D, 0x6E, 0x4C};
             auto at = punct.find(c);
             out.push_back(at == std::string::npos ? 0x6F : codes[at]);
         }

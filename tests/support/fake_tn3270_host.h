@@ -14,7 +14,7 @@ namespace fakehost {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Ebcdic(const std::string& text); // letters, digits, space and . , : - ( ) / = ! _
+Bytes Ebcdic(const std::string& text); // letters, digits, space and . , : - ( ) / = ! _ > <
 Bytes Raw(std::initializer_list<int> bytes);
 std::string HexOf(const Bytes& bytes);
 
@@ -65,7 +65,7 @@ private:
     void Fail(const std::string& why);
 
     int m_listen = -1;
-    int m_conn = -1;
+    std::atomic<int> m_conn{-1};
     std::uint16_t m_port = 0;
     bool m_bSplit = false;
     std::vector<Step> m_steps;

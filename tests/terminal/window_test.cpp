@@ -48,6 +48,28 @@ TEST(ViewTimers, PeriodsAndRepeats)
         EXPECT_FALSE(ViewTimerRepeats(id)) << id;
 }
 
+TEST(PowerEvents, LogTexts)
+{
+    struct Case {
+        int event;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "OnNow/ACPI: Reqesting suspend permission"},
+        {2, "OnNow/ACPI: Suspend canceled"},
+        {4, "OnNow/ACPI: System is suspending now"},
+        {6, "OnNow/ACPI: Resuming after critical suspension"},
+        {7, "OnNow/ACPI: Resuming after suspension"},
+        {9, "OnNow/ACPI: Battery low"},
+        {10, "OnNow/ACPI: Power status change"},
+        {18, "OnNow/ACPI: Operation resuming automatically after event"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(PowerEventText(c.event), c.text) << c.event;
+    for (int event : {1, 3, 5, 8, 11, 17, 19, -1})
+        EXPECT_EQ(PowerEventText(event), nullptr) << event;
+}
+
 TEST(StatusBar, MacroPane)
 {
     EXPECT_EQ(MacroPaneStringId(false, false), 0u);

@@ -1,6 +1,7 @@
 // A main frame on the offscreen platform with the real resource file and a fake policy store.
 #pragma once
 
+#include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
 #include "terminal/color_scheme.h"
@@ -10,6 +11,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QResource>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +27,17 @@ inline std::set<int>& DisabledPolicies()
 }
 
 inline bool FakePolicy(int code) { return DisabledPolicies().count(code) != 0; }
+
+// Answers the next message box with `button` once it is up.
+inline void AnswerNextBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        const bool up = QTest::qWaitFor(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto* box = up ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) : nullptr)
+            box->button(button)->click();
+    });
+}
 
 inline bool LoadResourceFile()
 {
@@ -50,12 +65,14 @@ protected:
         Wnd.bShowToolBar = Wnd.bShowStatusBar = 1;
         SetDefaultColors(Wnd.ColorScheme);
         DisabledPolicies().clear();
+        sink = std::make_unique<CQtUiSink>();
         frame = std::make_unique<CMainFrame>(FakePolicy);
     }
     void TearDown() override
     {
         frame.reset();
         QApplication::processEvents();
+        sink.reset();
         DisabledPolicies().clear();
         delete[] Wnd.pPrinterDevMode; // owned by the record; a loaded session file makes them
         delete[] Wnd.pPrintScreenDevMode;
@@ -80,5 +97,6 @@ protected:
         return file;
     }
 
+    std::unique_ptr<CQtUiSink> sink;
     std::unique_ptr<CMainFrame> frame;
 };

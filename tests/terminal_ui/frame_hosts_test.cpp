@@ -1,5 +1,6 @@
 #include "frame_fixture.h"
 
+#include "core/audit_log.h"
 #include "core/session_file.h"
 #include "host/session_peers.h"
 #include "terminal/messages.h"
@@ -11,6 +12,9 @@
 #include "../support/temp_dir.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenuBar>
 #include <thread>
 
@@ -90,6 +94,79 @@ TEST_F(FrameTest, StoredPlacementGoesIntoTheSessionFile)
     const std::string file = ShowWithSessionFile(dir, QSize(700, 520));
     CallPeer(Peers().StorePlacementInSessionFile);
     EXPECT_EQ(ReadPlacement(file), frame->GetPlacement());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, PowerEventsAreLoggedWhileTracing)
+{
+    TempDir dir;
+    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    InitAuditLock();
+    Wnd.bTrace = 1;
+    OpenAuditFile("power.dbg");
+    EXPECT_TRUE(frame->OnPowerBroadcast(PBT_APMRESUMESUSPEND));
+    EXPECT_TRUE(frame->OnPowerBroadcast(PBT_APMQUERYSUSPEND)); // no session: granted, nothing to end
+    Wnd.bTrace = 0;
+    EXPECT_TRUE(frame->OnPowerBroadcast(PBT_APMBATTERYLOW)); // not traced
+    Wnd.bTrace = 1;
+    CloseAuditFile();
+    Wnd.bTrace = 0;
+    DeleteAuditLock();
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string log = dir.Read("orvane/power.dbg");
+    EXPECT_NE(log.find("OnNow/ACPI: Resuming after suspension\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("OnNow/ACPI: Reqesting suspend permission\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("Battery low"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, ExitTellsThePrinterOnlyOnceTheCloseIsConfirmed)
+{
+    TempDir dir;
+    const std::string file = ShowWithSessionFile(dir, QSize(640, 480));
+    std::vector<unsigned> told;
+    Peers().NotifyAssociatedPrinter = [&told](unsigned msg) { told.push_back(msg); };
+    int printer = 0;
+    Wnd.hWndAssocPrinter = &printer;
+    Wnd.bModified = 1;
+
+    AnswerNextBox(QMessageBox::Cancel); // the save question
+    EXPECT_TRUE(frame->OnCommand(ID_EXIT));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(Wnd.hWndAssocPrinter, &printer);
+    EXPECT_EQ(Wnd.bClosing, 0);
+
+    AnswerNextBox(QMessageBox::No); // the program can be closed again, now without saving
+    EXPECT_TRUE(frame->OnCommand(ID_EXIT));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(told, std::vector<unsigned>{WMU_ASSOCPRINTERCLOSE});
+    EXPECT_EQ(Wnd.hWndAssocPrinter, nullptr);
+    Peers().NotifyAssociatedPrinter = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, TitleShowsTheModifiedConfigurationUntilItIsSaved)
+{
+    TempDir dir;
+    const std::string file = ShowWithSessionFile(dir, QSize(640, 480));
+    SetText(Wnd.szSessionTitle, "Host.dcnf");
+    Wnd.bSessionLoaded = 1;
+    ASSERT_TRUE(frame->OnCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_EQ(frame->windowTitle(), "Orvane - Host *");
+    ASSERT_TRUE(frame->OnCommand(ID_SAVE_SESSION));
+    EXPECT_EQ(Wnd.bModified, 0);
+    EXPECT_EQ(frame->windowTitle(), "Orvane - Host");
+    EXPECT_NE(dir.Read("Host.dcnf").find("StatusBar=False"), std::string::npos);
 }
 
 } // namespace

@@ -2,12 +2,13 @@
 
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
-#include "terminal/ui/private_message.h"
+#include "platform/ui_sink.h"
 #include "terminal/ui/terminal_view.h"
 
 #include "../support/temp_dir.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -95,9 +96,14 @@ TEST_F(FrameTest, MenusAndToolBarComeFromTheResourceFile)
     EXPECT_TRUE(buttons[0]->isCheckable());
     EXPECT_EQ(buttons[0]->toolTip(), "Connect or disconnect");
 
-    Wnd.nSessionType = 1; // printer menu and tool bar
+    const qint64 displayIcon = frame->windowIcon().cacheKey();
+    EXPECT_FALSE(frame->windowIcon().pixmap(32).isNull());
+    Wnd.nSessionType = 1; // printer menu, tool bar and icon
     frame->SetupMenu();
     frame->LoadSessionToolBar();
+    frame->SetFrameIcons();
+    EXPECT_FALSE(frame->windowIcon().pixmap(32).isNull());
+    EXPECT_NE(frame->windowIcon().cacheKey(), displayIcon);
     bool hasPa1 = false;
     for (QAction* popup : frame->menuBar()->actions())
         hasPa1 |= popup->menu() && popup->menu()->actions().contains(frame->CommandAction(ID_PRINTER_PA1));
@@ -159,8 +165,8 @@ TEST_F(FrameTest, PanesWrittenFromAnyThreadAreShownByTheFrame)
     ShowFrame();
     SetStatusPaneText(kPaneDevice, "LU00042");
     SetStatusPaneText(kPaneConnection, "Connected");
-    PostPrivateMessage(frame.get(), WMU_STATUS_PANE_CHANGED, kPaneDevice);
-    PostPrivateMessage(frame.get(), WMU_STATUS_PANE_CHANGED, kPaneConnection);
+    UiSink().Post(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, kPaneDevice);
+    UiSink().Post(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, kPaneConnection);
     QApplication::processEvents();
     EXPECT_EQ(frame->StatusPane(kPaneDevice)->text(), "LU00042");
     EXPECT_EQ(frame->StatusPane(kPaneConnection)->text(), "Connected");
@@ -172,11 +178,11 @@ TEST_F(FrameTest, PostedCommandRunsThroughTheRules)
 {
     int runs = 0;
     frame->SetCommandHandler(ID_ABOUT, [&] { ++runs; });
-    PostPrivateMessage(frame.get(), WM_COMMAND, ID_ABOUT);
+    UiSink().Post(UiTarget::Frame, WM_COMMAND, ID_ABOUT);
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
     DisabledPolicies() = {803};
-    PostPrivateMessage(frame.get(), WM_COMMAND, ID_ABOUT);
+    UiSink().Post(UiTarget::Frame, WM_COMMAND, ID_ABOUT);
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
@@ -268,6 +274,56 @@ TEST_F(FrameTest, FrameHandlesAreInTheSessionRecord)
     EXPECT_EQ(Wnd.hWnd, nullptr);
     EXPECT_EQ(MainFrame(), nullptr);
     EXPECT_EQ(TerminalView(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, LockPanesFollowTheKeyState)
+{
+    struct Case {
+        QEvent::Type type;
+        int key;
+        quint32 state; // X11: 0x2 Lock, 0x10 Mod2
+        bool caps, num;
+    };
+    const Case cases[] = {
+        {QEvent::KeyPress, Qt::Key_A, 0x2, true, false},
+        {QEvent::KeyPress, Qt::Key_A, 0x10, false, true},
+        {QEvent::KeyPress, Qt::Key_A, 0x12, true, true},
+        {QEvent::KeyPress, Qt::Key_CapsLock, 0x0, true, false}, // turns on with this press
+        {QEvent::KeyPress, Qt::Key_NumLock, 0x12, true, false},
+        {QEvent::KeyRelease, Qt::Key_NumLock, 0x0, true, false}, // a lock key's release changes nothing
+        {QEvent::KeyRelease, Qt::Key_B, 0x0, false, false},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent key(c.type, c.key, Qt::NoModifier, 0, 0, c.state);
+        frame->ShowLockPanes(key);
+        EXPECT_EQ(frame->StatusPane(3)->isEnabled(), c.caps) << c.key << " " << c.state;
+        EXPECT_EQ(frame->StatusPane(4)->isEnabled(), c.num) << c.key << " " << c.state;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, DisplayDepthChangeRebuildsTheScreenImageOnce)
+{
+    frame->View()->RecreateScreenImage();
+    const qint64 first = frame->View()->ScreenImage().cacheKey();
+    const int depth = Wnd.nBitsPixel;
+    frame->OnDisplayChange(depth); // the same depth: nothing
+    EXPECT_EQ(frame->View()->ScreenImage().cacheKey(), first);
+    Wnd.bScreenBitmapValid = 1;
+    frame->OnDisplayChange(depth == 16 ? 24 : 16);
+    const qint64 second = frame->View()->ScreenImage().cacheKey();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Wnd.bScreenBitmapValid, 0);
+    EXPECT_EQ(Wnd.nBitsPixel, depth == 16 ? 24 : 16);
+    frame->OnDisplayChange(depth == 16 ? 24 : 16);
+    EXPECT_EQ(frame->View()->ScreenImage().cacheKey(), second);
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+#include "fake_session.h"
+#include "frame_fixture.h"
+
+#include "host/presentation_space.h"
+#include "terminal/messages.h"
+#include "terminal/ui/terminal_view.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+TEST_F(FrameTest, NoToTheDisconnectQuestionKeepsTheProgramAndLetsItCloseLater)
+{
+    ShowFrame();
+    FakeSession session;
+    Wnd.bPromptOnClose = 1;
+    SetText(Wnd.szSessionTitle, "Host.dcnf");
+
+    AnswerNextBox(QMessageBox::No);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(session.closes, 0);
+    EXPECT_EQ(Wnd.bClosing, 0);
+
+    AnswerNextBox(QMessageBox::Yes);
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(session.closes, 1);
+}
+
+TEST_F(FrameTest, ConnectionCommandsFollowTheSession)
+{
+    FakeSession session;
+    Wnd.bSessionLoaded = 1;
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->CommandAction(ID_CONNECT)->isEnabled()); // a connection exists
+    EXPECT_TRUE(frame->CommandAction(ID_DISCONNECT)->isEnabled());
+    EXPECT_TRUE(frame->CommandAction(ID_CONNECT_BUTTON)->isChecked());
+    // The tool-bar button is pressed while connected: it disconnects.
+    frame->CommandAction(ID_CONNECT_BUTTON)->trigger();
+    EXPECT_EQ(session.closes, 1);
+    EXPECT_FALSE(frame->CommandAction(ID_CONNECT_BUTTON)->isChecked());
+    EXPECT_TRUE(frame->CommandAction(ID_CONNECT)->isEnabled());
+    DisabledPolicies() = {351};
+    frame->UpdateCommandUI();
+    session.m_nConnectionState = CS_CONNECTED;
+    EXPECT_FALSE(frame->OnCommand(ID_DISCONNECT));
+    EXPECT_EQ(session.closes, 1);
+}
+
+TEST_F(FrameTest, TextBlinkFlipsThePhaseOnlyInTheBlinkingModes)
+{
+    FakeSession session;
+    struct Case {
+        int blinkMode;
+        bool flips;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, false}};
+    for (const Case& c : cases) {
+        Wnd.nBlink = static_cast<std::int16_t>(c.blinkMode);
+        const auto before = PS.m_bBlinkPhase;
+        frame->View()->OnTimer(IDT_TEXT_BLINK);
+        EXPECT_EQ(PS.m_bBlinkPhase != before, c.flips) << c.blinkMode;
+    }
+    PS.m_bBlinkPhase = 0;
+}
+
+TEST_F(FrameTest, NoActivityTimeoutDisconnectsWithoutQuestions)
+{
+    FakeSession session;
+    Wnd.bPromptOnClose = 1; // not asked: the timer disconnects without questions
+    frame->View()->OnTimer(IDT_NO_ACTIVITY);
+    EXPECT_EQ(session.closes, 1);
+    Wnd.bPrinterInstance = 1;
+    session.m_nConnectionState = CS_CONNECTED;
+    frame->View()->OnTimer(IDT_NO_ACTIVITY);
+    EXPECT_EQ(session.closes, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The text of the next message box, answered with `button`.
+void ReadNextBox(QString& text, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [&text, button] {
+        const bool up = QTest::qWaitFor(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto* box = up ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) : nullptr) {
+            text = box->text();
+            box->button(button)->click();
+        }
+    });
+}
+
+TEST_F(FrameTest, FtpClientThatDoesNotStartIsReported)
+{
+    SetText(Wnd.FileTransfer.FtpClientPath, "/nonexistent/ftp-client");
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->CommandAction(ID_FTP_CLIENT)->isEnabled());
+
+    QString shown;
+    DisabledPolicies() = {405}; // no other program may be chosen
+    ReadNextBox(shown, QMessageBox::Ok);
+    EXPECT_TRUE(frame->OnCommand(ID_FTP_CLIENT));
+    EXPECT_TRUE(shown.contains("/nonexistent/ftp-client")) << shown.toStdString();
+
+    DisabledPolicies().clear();
+    int offered = 0;
+    frame->openFtpPreferences = [&offered] {
+        ++offered;
+        SetText(Wnd.FileTransfer.FtpClientPath, "/bin/true"); // the user picks a program that runs
+        return true;
+    };
+    ReadNextBox(shown, QMessageBox::Yes);
+    EXPECT_TRUE(frame->OnCommand(ID_FTP_CLIENT));
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(shown.contains("choose another")) << shown.toStdString();
+
+    Wnd.FileTransfer.FtpClientPath[0] = '\0';
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->CommandAction(ID_FTP_CLIENT)->isEnabled());
+}
+
+} // namespace
