@@ -140,6 +140,7 @@ FrameState ReadFrameState(const CWndData& wnd, const HostSnapshot& host, FrameSt
     s.macroPlaying = wnd.bMacroPlaying != 0;
     s.tracing = wnd.bTrace || wnd.bBinaryTrace || wnd.bTextTrace;
     s.printToFile = ::strcasecmp(wnd.szPrintTo, "File") == 0;
+    s.ftpClientConfigured = wnd.FileTransfer.FtpClientPath[0] != '\0';
     s.hasSession = host.hasSession;
     s.connectionState = host.connectionState;
     s.sessionState = host.sessionState;

@@ -27,8 +27,10 @@ struct ToolBarButton {
 std::optional<std::vector<MenuNode>> ParseMenuResource(const std::string& text);
 std::optional<std::vector<ToolBarButton>> ParseToolBarResource(const std::string& text);
 
-// Resource numbers of the menus and tool bars by session kind.
+// Resource numbers of the menus, tool bars and icons by session kind.
 inline constexpr unsigned IDR_DISPLAY_MENU = 127;
 inline constexpr unsigned IDR_PRINTER_MENU = 102;
 inline constexpr unsigned IDR_DISPLAY_TOOLBAR = 127;
 inline constexpr unsigned IDR_PRINTER_TOOLBAR = 140;
+inline constexpr unsigned IDI_DISPLAY = 127;
+inline constexpr unsigned IDI_PRINTER = 146;

@@ -21,6 +21,7 @@ void CFrameSessionFileHost::SetupFrameForSessionType()
 {
     m_frame.SetupMenu();
     m_frame.LoadSessionToolBar();
+    m_frame.SetFrameIcons();
 }
 
 void CFrameSessionFileHost::VirtualScreenOrigin(int& left, int& top)

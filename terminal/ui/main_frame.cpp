@@ -1,6 +1,7 @@
 #include "terminal/ui/main_frame.h"
 
 #include "core/audit_log.h"
+#include "core/message_box.h"
 #include "core/policy.h"
 #include "core/session_file.h"
 #include "core/ui/qt_ui_sink.h"
@@ -29,10 +30,12 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -154,8 +157,11 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     CreateCommandActions();
     InstallOwnHandlers();
     m_view->installEventFilter(this);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this,
+            [this](QScreen* s) { OnDisplayChange(s ? s->depth() : Wnd.nBitsPixel); });
     SetupMenu();
     LoadSessionToolBar();
+    SetFrameIcons();
 
     // Window handles are QWidget pointers.
     Wnd.hWnd = static_cast<QWidget*>(this);
@@ -257,6 +263,7 @@ void CMainFrame::InstallOwnHandlers()
         UpdateWindowTitle();
     });
     SetCommandHandler(ID_NO_ACTION, [] {});
+    SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
     SetCommandHandler(ID_OPEN_SESSION, [this] { OpenSessionFile(ID_OPEN_SESSION); });
     SetCommandHandler(ID_OPEN_SESSION_NEW_WINDOW, [this] { OpenSessionFile(ID_OPEN_SESSION_NEW_WINDOW); });
@@ -280,6 +287,23 @@ void CMainFrame::OpenSessionFile(unsigned command)
         Wnd.bClosing = 0;
     }
     FlushMouseMessages();
+}
+
+// Starts the configured file-transfer program directly (no shell); until it starts the user
+// may choose another one, unless policy 405 forbids that.
+void CMainFrame::StartFtpClient()
+{
+    for (;;) {
+        const std::string path = Wnd.FileTransfer.FtpClientPath;
+        if (QProcess::startDetached(QString::fromLocal8Bit(path.c_str()), {}, QString::fromStdString(Wnd.strProgramDir)))
+            return;
+        if (m_policy(405) || !openFtpPreferences) {
+            MsgBoxFormat(MB_OK | MB_ICONINFORMATION, 61216, path);
+            return;
+        }
+        if (MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, 61217, path) != IDYES || !openFtpPreferences())
+            return;
+    }
 }
 
 void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)
@@ -372,6 +396,12 @@ void CMainFrame::LoadSessionToolBar()
             m_toolBar->addAction(a);
         }
     }
+}
+
+void CMainFrame::SetFrameIcons()
+{
+    const unsigned id = Wnd.nSessionType != 2 || Wnd.bPrinterInstance ? IDI_PRINTER : IDI_DISPLAY;
+    setWindowIcon(QIcon(QString(":/OrvaneRes/icons/%1.png").arg(id)));
 }
 
 void CMainFrame::ShowToolBar(bool show)
@@ -608,6 +638,15 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
     default:
         break;
     }
+}
+
+void CMainFrame::OnDisplayChange(int bitsPerPixel)
+{
+    if (bitsPerPixel == Wnd.nBitsPixel)
+        return;
+    m_view->RecreateScreenImage();
+    Wnd.bScreenBitmapValid = 0;
+    Wnd.nBitsPixel = bitsPerPixel;
 }
 
 bool CMainFrame::OnPowerBroadcast(int event)

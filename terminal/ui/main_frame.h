@@ -37,6 +37,8 @@ public:
     // Menu 102 (printer session) or 127 (display session); tool bar 140 or 127.
     void SetupMenu() override;
     void LoadSessionToolBar();
+    // Icon 146 for a printer session or a printer instance, else 127.
+    void SetFrameIcons();
     void ShowToolBar(bool show);
     void ShowStatusBar(bool show);
 
@@ -81,6 +83,13 @@ public:
     // disconnects a connected session without questions. Always granted.
     bool OnPowerBroadcast(int event);
 
+    // A display of another colour depth: the screen image is made anew, once per new depth.
+    void OnDisplayChange(int bitsPerPixel);
+
+    // Opens the preferences on the file-transfer program; true after OK. Installed by the
+    // preferences dialog; without it a client that does not start is only reported.
+    std::function<bool()> openFtpPreferences;
+
     // Panes 3 and 4 from the X11 key state of a key event.
     void ShowLockPanes(const class QKeyEvent& key);
 
@@ -112,6 +121,7 @@ private:
     void CreateCommandActions();
     void InstallOwnHandlers();
     void OpenSessionFile(unsigned command);
+    void StartFtpClient();
     void BuildMenu(QMenu* menu, const std::vector<struct MenuNode>& nodes);
     void OnToolBarMoved();
     void ShowStatusPanes();

@@ -1,5 +1,8 @@
 #include "terminal/commands.h"
 
+#include "core/wnd_data.h"
+#include "terminal/host_state.h"
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -167,6 +170,55 @@ TEST_F(CommandTableTest, EveryCommandIdAppearsOnce)
     std::set<unsigned> ids;
     for (const CommandInfo& c : CommandTable())
         EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameStateFromRecord, ReadsTheRecordAndTheHost)
+{
+    CWndData wnd;
+    HostSnapshot host;
+    FrameState s = ReadFrameState(wnd, host);
+    EXPECT_FALSE(s.tracing);
+    EXPECT_FALSE(s.printToFile);
+    EXPECT_FALSE(s.hasSession);
+    EXPECT_FALSE(s.ftpClientConfigured);
+
+    struct Case {
+        void (*set)(CWndData&);
+        bool FrameState::*field;
+    };
+    const Case cases[] = {
+        {[](CWndData& w) { w.bTrace = 1; }, &FrameState::tracing},
+        {[](CWndData& w) { w.bBinaryTrace = 1; }, &FrameState::tracing},
+        {[](CWndData& w) { w.bTextTrace = 1; }, &FrameState::tracing},
+        {[](CWndData& w) { SetText(w.szPrintTo, "file"); }, &FrameState::printToFile},
+        {[](CWndData& w) { SetText(w.FileTransfer.FtpClientPath, "/usr/bin/ftp"); }, &FrameState::ftpClientConfigured},
+        {[](CWndData& w) { w.bSessionLoaded = 1; }, &FrameState::sessionLoaded},
+        {[](CWndData& w) { w.bDisconnecting = 1; }, &FrameState::disconnecting},
+        {[](CWndData& w) { w.bSelectionMarked = 1; }, &FrameState::selectionMarked},
+        {[](CWndData& w) { w.bPrinterInstance = 1; }, &FrameState::printerInstance},
+        {[](CWndData& w) { w.bMacroPlaying = 1; }, &FrameState::macroPlaying},
+    };
+    for (const Case& c : cases) {
+        CWndData w;
+        c.set(w);
+        EXPECT_TRUE(ReadFrameState(w, host).*c.field);
+    }
+    SetText(wnd.szPrintTo, "Printer");
+    EXPECT_FALSE(ReadFrameState(wnd, host).printToFile);
+
+    host.hasSession = true;
+    host.connectionState = 2;
+    host.sessionState = 3;
+    FrameState window;
+    window.clipboardHasText = true;
+    s = ReadFrameState(wnd, host, window);
+    EXPECT_TRUE(s.Connected());
+    EXPECT_EQ(s.sessionState, 3);
+    EXPECT_TRUE(s.clipboardHasText); // the window's own facts stay
 }
 
 } // namespace

@@ -96,9 +96,14 @@ TEST_F(FrameTest, MenusAndToolBarComeFromTheResourceFile)
     EXPECT_TRUE(buttons[0]->isCheckable());
     EXPECT_EQ(buttons[0]->toolTip(), "Connect or disconnect");
 
-    Wnd.nSessionType = 1; // printer menu and tool bar
+    const qint64 displayIcon = frame->windowIcon().cacheKey();
+    EXPECT_FALSE(frame->windowIcon().pixmap(32).isNull());
+    Wnd.nSessionType = 1; // printer menu, tool bar and icon
     frame->SetupMenu();
     frame->LoadSessionToolBar();
+    frame->SetFrameIcons();
+    EXPECT_FALSE(frame->windowIcon().pixmap(32).isNull());
+    EXPECT_NE(frame->windowIcon().cacheKey(), displayIcon);
     bool hasPa1 = false;
     for (QAction* popup : frame->menuBar()->actions())
         hasPa1 |= popup->menu() && popup->menu()->actions().contains(frame->CommandAction(ID_PRINTER_PA1));
@@ -298,6 +303,27 @@ TEST_F(FrameTest, LockPanesFollowTheKeyState)
         EXPECT_EQ(frame->StatusPane(3)->isEnabled(), c.caps) << c.key << " " << c.state;
         EXPECT_EQ(frame->StatusPane(4)->isEnabled(), c.num) << c.key << " " << c.state;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, DisplayDepthChangeRebuildsTheScreenImageOnce)
+{
+    frame->View()->RecreateScreenImage();
+    const qint64 first = frame->View()->ScreenImage().cacheKey();
+    const int depth = Wnd.nBitsPixel;
+    frame->OnDisplayChange(depth); // the same depth: nothing
+    EXPECT_EQ(frame->View()->ScreenImage().cacheKey(), first);
+    Wnd.bScreenBitmapValid = 1;
+    frame->OnDisplayChange(depth == 16 ? 24 : 16);
+    const qint64 second = frame->View()->ScreenImage().cacheKey();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Wnd.bScreenBitmapValid, 0);
+    EXPECT_EQ(Wnd.nBitsPixel, depth == 16 ? 24 : 16);
+    frame->OnDisplayChange(depth == 16 ? 24 : 16);
+    EXPECT_EQ(frame->View()->ScreenImage().cacheKey(), second);
 }
 
 } // namespace

@@ -80,3 +80,49 @@ TEST_F(FrameTest, NoActivityTimeoutDisconnectsWithoutQuestions)
 }
 
 } // namespace
+
+namespace {
+
+// The text of the next message box, answered with `button`.
+void ReadNextBox(QString& text, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [&text, button] {
+        const bool up = QTest::qWaitFor(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto* box = up ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) : nullptr) {
+            text = box->text();
+            box->button(button)->click();
+        }
+    });
+}
+
+TEST_F(FrameTest, FtpClientThatDoesNotStartIsReported)
+{
+    SetText(Wnd.FileTransfer.FtpClientPath, "/nonexistent/ftp-client");
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->CommandAction(ID_FTP_CLIENT)->isEnabled());
+
+    QString shown;
+    DisabledPolicies() = {405}; // no other program may be chosen
+    ReadNextBox(shown, QMessageBox::Ok);
+    EXPECT_TRUE(frame->OnCommand(ID_FTP_CLIENT));
+    EXPECT_TRUE(shown.contains("/nonexistent/ftp-client")) << shown.toStdString();
+
+    DisabledPolicies().clear();
+    int offered = 0;
+    frame->openFtpPreferences = [&offered] {
+        ++offered;
+        SetText(Wnd.FileTransfer.FtpClientPath, "/bin/true"); // the user picks a program that runs
+        return true;
+    };
+    ReadNextBox(shown, QMessageBox::Yes);
+    EXPECT_TRUE(frame->OnCommand(ID_FTP_CLIENT));
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(shown.contains("choose another")) << shown.toStdString();
+
+    Wnd.FileTransfer.FtpClientPath[0] = '\0';
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->CommandAction(ID_FTP_CLIENT)->isEnabled());
+}
+
+} // namespace
