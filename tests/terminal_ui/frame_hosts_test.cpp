@@ -170,3 +170,24 @@ TEST_F(FrameTest, TitleShowsTheModifiedConfigurationUntilItIsSaved)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameTest, DisplaySessionFileBringsItsPlacement)
+{
+    TempDir dir;
+    WindowPlacement wp;
+    wp.left = 20, wp.top = 30, wp.right = 720, wp.bottom = 530;
+    const std::string file = dir.Write("Host.dcnf",
+        "[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nSessionType=Display\r\n"
+        "[ScreenFont]\r\nAutoFontSize=False\r\n");
+    ASSERT_TRUE(WritePlacement(wp, file));
+    ShowFrame();
+    char path[260];
+    SetText(path, file);
+    ASSERT_TRUE(LoadSessionFile(path));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->GetPlacement(), wp);
+}
+
+} // namespace
