@@ -148,9 +148,9 @@ bool SaveAsChosen(const std::string& path, bool fit)
         MsgBoxFormat(MB_ICONSTOP, IDS_PATH_TOO_LONG, path);
         return false;
     }
-    SetLastFolder(FolderPart(path));
     if (!WriteNewSessionFile(path, fit))
         return false;
+    SetLastFolder(FolderPart(path));
     SetSessionFileName(path);
     SessionFileHost().UpdateWindowTitle();
     SessionFileHost().CreateSessionShortcuts(path);
@@ -173,7 +173,7 @@ bool ConfirmCreateFile(const std::string& path)
     // The old file is kept until the save replaces it whole, so only writability is tested.
     std::string folder = FolderPart(path);
     fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    bool writable = fd >= 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    bool writable = fd >= 0 && !IsReadOnlyFile(path) && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
     if (fd >= 0)
         ::close(fd);
     if (!writable)

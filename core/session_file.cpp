@@ -502,8 +502,10 @@ static bool WriteSessionKeys(const std::string& path, bool fit, bool fresh)
     PrivateProfileBatch out(path, fresh);
     for (const SessionSetting& s : SessionSettings())
         WriteSetting(out, s, Wnd, fit);
-    if (!out.Commit()) {
-        int err = errno;
+    // The new file is renamed over the old one, so a read-only file must be refused here.
+    bool readOnly = IsReadOnlyFile(path);
+    if (readOnly || !out.Commit()) {
+        int err = readOnly ? EACCES : errno;
         MsgBoxFormat(MB_ICONSTOP, IDS_SAVE_FAILED, path + ": " + std::strerror(err));
         return false;
     }

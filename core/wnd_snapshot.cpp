@@ -12,10 +12,10 @@ namespace {
 const SettingField kSettingCompanions[] = {
     WND_FIELD(ColorScheme), WND_FIELD(bColorSchemeLoaded), WND_FIELD(lfPrinter), WND_FIELD(szPrintFileName),
     WND_FIELD(szPrinterDriver), WND_FIELD(szPrinterPort), WND_FIELD(szIdleStatusText),
-    WND_FIELD(nNoActivityTimeoutMs), WND_FIELD(szOIAFontName), WND_FIELD(FileTransfer), WND_FIELD(szInitialDir),
-    WND_FIELD(szSessionFile), WND_FIELD(szSessionTitle), WND_FIELD(bModified), WND_FIELD(szHelpFile),
-    WND_FIELD(bUserDirGiven), WND_FIELD(strUserDir), WND_FIELD(bOverrideDirGiven), WND_FIELD(strOverrideDir),
-    WND_FIELD(strProgramDir),
+    WND_FIELD(nNoActivityTimeoutMs), WND_FIELD(szOIAFontName), WND_FIELD(bScreenFontItalic),
+    WND_FIELD(FileTransfer), WND_FIELD(szInitialDir), WND_FIELD(szSessionFile), WND_FIELD(szSessionTitle),
+    WND_FIELD(bModified), WND_FIELD(szHelpFile), WND_FIELD(bUserDirGiven), WND_FIELD(strUserDir),
+    WND_FIELD(strSessionDir), WND_FIELD(bOverrideDirGiven), WND_FIELD(strOverrideDir), WND_FIELD(strProgramDir),
 };
 
 // Run-time state that the reset of a new session must not touch.
@@ -40,11 +40,12 @@ const SettingField kLiveState[] = {
     WND_FIELD(nDSCLineLength), WND_FIELD(hPrintFile), WND_FIELD(nPrintJobs), WND_FIELD(nDocPages),
     WND_FIELD(nPagesPrinted), WND_FIELD(nPrintJobState), WND_FIELD(hPrinterDC), WND_FIELD(nPrinterLine),
     WND_FIELD(nPrinterLineHeight), WND_FIELD(nPrinterCharWidthPx), WND_FIELD(nPrinterCharHeightPx),
+    WND_FIELD(bPrintBufferPrinted),
     // keyboard and view
     WND_FIELD(nKeyboardLock), WND_FIELD(bIgnoreNextReturn), WND_FIELD(TypeAhead), WND_FIELD(hKeyMapProcess),
     WND_FIELD(bInSizeMove), WND_FIELD(bSizing), WND_FIELD(bInsertMode), WND_FIELD(bViewHasFocus),
     WND_FIELD(nScrollX), WND_FIELD(nScrollY), WND_FIELD(bCursorShown), WND_FIELD(bMouseSelecting),
-    WND_FIELD(bSelectionMarked),
+    WND_FIELD(bSelectionMarked), WND_FIELD(bRescanHotSpots),
     // macros
     WND_FIELD(bMacroRecording), WND_FIELD(bMacroPlaying), WND_FIELD(bMacroStepRunning), WND_FIELD(bToolbarPlay),
     WND_FIELD(szTempDir), WND_FIELD(szMacroTempFile), WND_FIELD(szMacroSaveFile), WND_FIELD(szPlayMacro),

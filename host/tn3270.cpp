@@ -258,16 +258,16 @@ bool CTn3270::Open()
         return false;
     }
     ResetANSI();
-    m_bStopping = false;
-    m_Wake.Clear();
-    m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
-    m_ReceiveThreadId = m_ReceiveThread.get_id();
-
+    // connected before the receive thread runs, which may find the connection closed at once
     m_nConnectionState = CS_CONNECTED;
     m_nSessionState = SS_NONE;
     m_bActive = 1;
     Wnd.bConnecting = 0;
     SetStatusText(10901, m_szConnectStatus);
+    m_bStopping = false;
+    m_Wake.Clear();
+    m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
+    m_ReceiveThreadId = m_ReceiveThread.get_id();
     CallPeer(Peers().RefreshConnectionStatus);
     if (Wnd.hWndAssocPrinter) {
         if (Wnd.bPrinterInstance)

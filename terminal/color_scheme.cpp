@@ -1,5 +1,7 @@
 #include "terminal/color_scheme.h"
 
+#include "core/wnd_data.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +38,7 @@ void SetDefaultColors(ColorScheme& s)
     s.words[kCrosshairs] = kWhite;
     s.words[kBackground] = kBlack;
     s.words[kSingleBackground] = 1;
-    ComputeButtonShades(s, false, false);
+    ComputeButtonShades(s, Wnd.bHotSpotOwnColors, Wnd.bHotSpotBlackText);
 }
 
 bool CompareColorSchemes(const ColorScheme& a, const ColorScheme& b)

@@ -40,7 +40,8 @@ struct ColorScheme {
 };
 static_assert(sizeof(ColorScheme) == 42 * 4);
 
-// Fills the built-in scheme and derives its button colours with the standard button colours.
+// Fills the built-in scheme and derives its button colours from the session's [HotSpots]
+// settings (own colours, black text), as a loaded scheme gets them.
 void SetDefaultColors(ColorScheme& scheme);
 
 // True when words 0 to 36 (the stored part) are equal.

@@ -4,12 +4,14 @@
 #include "host/presentation_space.h"
 #include "host/session.h"
 #include "terminal/color_scheme.h"
+#include "terminal/printer_page.h"
 #include "terminal/ui/cell_painter.h"
 #include "terminal/ui/screen_fonts.h"
 
 namespace {
 
 constexpr int kBlinkUnderline = 2;
+constexpr int kDisplaySession = 2;
 
 struct CellLook {
     CellAttr attr;   // the attributes the cell is drawn with
@@ -68,6 +70,38 @@ CellAttr FieldOfFirstCell()
     return PS.FindFieldAttribute(0, fa) ? PS.m_pAttrs[fa] : PS.GetDefaultAttr();
 }
 
+QColor StateColour(PrinterPageLine::Colour c, const QColor& text)
+{
+    switch (c) {
+    case PrinterPageLine::Green: return QColor(0, 255, 0);
+    case PrinterPageLine::Red: return QColor(255, 0, 0);
+    case PrinterPageLine::Yellow: return QColor(255, 255, 0);
+    default: return text;
+    }
+}
+
+void DrawText(QPainter& p, QPoint xy, CellSize cell, const std::string& text, const QColor& fg, const QColor& bg)
+{
+    if (!text.empty())
+        DrawTextAt(p, xy, cell, QString::fromLatin1(text.data(), static_cast<int>(text.size())), fg, bg);
+}
+
+// Printer sessions: the status lines from two cells in and two rows down.
+void DrawPrinterInfoPage(QPainter& p, CellSize cell)
+{
+    std::uint32_t fgRef = 0, bgRef = 0;
+    const CellAttr plain = PS.GetDefaultAttr();
+    PS.ResolveColors(plain, plain, Wnd.ColorScheme.words.data(), fgRef, bgRef);
+    const QColor text = ColorFromRef(fgRef), bg = ColorFromRef(Wnd.ColorScheme.words[kBackground]);
+    int row = 2;
+    for (const PrinterPageLine& line : PrinterInfoPageLines()) {
+        const QPoint xy = CellOrigin(2, row++, cell);
+        DrawText(p, xy, cell, line.text, text, bg);
+        const QPoint after = xy + QPoint(cell.width * static_cast<int>(line.text.size()), 0);
+        DrawText(p, after, cell, line.stateText, StateColour(line.stateColour, text), bg);
+    }
+}
+
 } // namespace
 
 QColor ColorFromRef(std::uint32_t ref)
@@ -78,6 +112,10 @@ QColor ColorFromRef(std::uint32_t ref)
 void DrawScreen(QPainter& p, CellSize cell, const ScreenPaintFonts& fonts)
 {
     p.setFont(fonts.screen);
+    if (Wnd.nSessionType != kDisplaySession) {
+        DrawPrinterInfoPage(p, cell);
+        return;
+    }
     CellAttr field = FieldOfFirstCell();
     for (std::uint32_t a = 0; a < PS.m_nSize; ++a) {
         if (PS.IsFieldAttribute(a)) {

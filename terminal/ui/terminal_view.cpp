@@ -13,6 +13,7 @@
 #include "terminal/ui/oia_painter.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/view_keyboard.h"
+#include "terminal/view_peers.h"
 #include "terminal/ui/view_screen.h"
 
 #include <QPainter>
@@ -31,6 +32,7 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     m_screenPaint = std::make_unique<CViewScreen>(*this);
     if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
         sink->SetReceiver(UiTarget::View, this);
+    InstallViewPeers();
 }
 
 CTerminalView::~CTerminalView()
@@ -117,6 +119,7 @@ void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t
         m_screenPaint->InvalidateScreen(true);
         if (lParam)
             m_screenPaint->ScrollCursorIntoView();
+        m_screenPaint->DrawCursor(true);
         break;
     case WMU_APPLY_FONT:
         ApplyFont(lParam != 0);

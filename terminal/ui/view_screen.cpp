@@ -5,6 +5,7 @@
 #include "host/session.h"
 #include "platform/mutex.h"
 #include "terminal/color_scheme.h"
+#include "terminal/oia.h"
 #include "terminal/ui/cell_painter.h"
 #include "terminal/ui/oia_painter.h"
 #include "terminal/ui/screen_fonts.h"
@@ -64,14 +65,14 @@ void CViewScreen::Paint(QPainter& p, const QRect& damaged)
 {
     MutexLock lock(Wnd.hPaintMutex);
     p.fillRect(damaged, ViewBackground());
-    if (Wnd.nSessionType != kDisplaySession || !Wnd.bScreenFontCreated)
+    if (!Wnd.bScreenFontCreated)
         return;
     QImage& image = m_view.ScreenImage();
     RenderScreenBitmap(image, Cell(), Fonts());
     const QRect area = ScreenArea();
     const int height = std::min(image.height(), area.height() + Wnd.nScrollY);
     p.drawImage(QPoint(-Wnd.nScrollX, -Wnd.nScrollY), image, QRect(0, 0, image.width(), height));
-    if (Wnd.bCursorShown)
+    if (Wnd.bCursorShown && Wnd.nSessionType == kDisplaySession)
         Invert(p, CursorRect());
     if (m_bMarked)
         Invert(p, SelectionRect().intersected(area));
@@ -122,6 +123,7 @@ void CViewScreen::ScrollCursorIntoView()
         Wnd.nScrollY = std::max(0, y);
         m_view.viewport()->update();
     }
+    UpdateOIA(OIA_CURSOR_POSITION);
 }
 
 QPoint CViewScreen::CrosshairLimits() const

@@ -8,6 +8,8 @@
 
 #include "config_test_support.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class SessionDialogsTest : public ConfigTest {
@@ -122,6 +124,34 @@ TEST_F(SessionDialogsTest, ConfirmCreateFileAsksBeforeReplacingAndReportsUnwrita
     EXPECT_FALSE(ConfirmCreateFile(dir.File("blocker/x.dcnf")));
     ASSERT_EQ(sink.texts.size(), 1u);
     EXPECT_NE(sink.texts[0].find("could not be created"), std::string::npos);
+
+    ::chmod(old.c_str(), 0444); // marked read-only: refused even for the superuser
+    sink.texts.clear();
+    EXPECT_FALSE(ConfirmCreateFile(old));
+    ASSERT_EQ(sink.texts.size(), 2u); // the replace question, then the refusal
+    EXPECT_NE(sink.texts[1].find("could not be created"), std::string::npos);
+    ::chmod(old.c_str(), 0644);
+}
+
+TEST_F(SessionDialogsTest, FailedSaveAsKeepsTheCurrentFileAndTheModifiedMark)
+{
+    ApplySessionSettingDefaults(Wnd);
+    std::string current = dir.Write("current.dcnf", "[Version]\r\nSoftware=Orvane\r\n");
+    SetSessionFileName(current);
+    SetLastFolder("/remembered/");
+    Wnd.bModified = 1;
+    std::filesystem::create_directory(dir.File("other"));
+    std::string target = dir.Write("other/locked.dcnf", "[Keep]\r\nA=1\r\n");
+    ::chmod(target.c_str(), 0444);
+    EXPECT_FALSE(SaveAsChosen(target, false));
+    ::chmod(target.c_str(), 0644);
+    EXPECT_EQ(dir.Read("other/locked.dcnf"), "[Keep]\r\nA=1\r\n");
+    EXPECT_STREQ(Wnd.szSessionFile, current.c_str());
+    EXPECT_STREQ(Wnd.szSessionTitle, "current.dcnf");
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_NE(Shown().find("could not be saved"), std::string::npos);
+    ASSERT_TRUE(GetLastFolder()); // only a save that was made moves the remembered folder
+    EXPECT_EQ(Wnd.strSessionDir, "/remembered/");
 }
 
 TEST_F(SessionDialogsTest, SaveAsWritesOnlyCurrentKeysMakesTheFileCurrentAndRemembersTheFolder)

@@ -210,6 +210,11 @@ TEST_F(SessionFileTest, ReaderAppliesEncodingsAliasesAndClamps)
         {"General", "BlinkRate", "sometimes", [] { return Num(Wnd.nBlinkRate); }, "1"},
         {"Connection", "ModelName", "IBM-3278-4-E", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 4 (43 x 80)"},
         {"Connection", "ModelName", "IBM 3270 Model 5E (27 x 132)", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 5 (27 x 132)"},
+        {"Connection", "ModelName", "IBM-3278-2", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 2 (24 x 80)"},
+        {"Connection", "ModelName", "IBM 3270 Model 2E (24 x 80)", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 2 (24 x 80)"},
+        {"Connection", "ModelName", "IBM-3278-3-E", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 3 (32 x 80)"},
+        {"Connection", "ModelName", "IBM-3278-5", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 5 (27 x 132)"},
+        {"Connection", "ModelName", "IBM 3270 Model 3 (32 x 80)", [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 3 (32 x 80)"},
         {"Connection", "ModelName", "ibm-3278-2", [] { return std::string(Wnd.szModelName); }, "ibm-3278-2"},
         {"Connection", "ModelName", nullptr, [] { return std::string(Wnd.szModelName); }, "IBM 3270 Model 2 (24 x 80)"},
         {"Connection", "Connection", "read TRACE file", [] { return Num(Wnd.nConnection); }, "2"},
@@ -240,6 +245,9 @@ TEST_F(SessionFileTest, ReaderAppliesEncodingsAliasesAndClamps)
         {"FileTransfer", "SpaceUnits", "TRACKS", [] { return Num(Wnd.FileTransfer.SpaceUnits); }, "0"},
         {"HotSpots", "UseStandardColors", "False", [] { return Num(Wnd.bHotSpotOwnColors); }, "1"},
         {"HotSpots", "UseStandardColors", nullptr, [] { return Num(Wnd.bHotSpotOwnColors); }, "0"},
+        // built-in colours: hot-spot buttons in the scheme's own white, not the system grey
+        {"HotSpots", "UseStandardColors", "False", [] { return Num(Wnd.ColorScheme.words[kButtonFace]); }, "16777215"},
+        {"HotSpots", "UseStandardColors", "True", [] { return Num(Wnd.ColorScheme.words[kButtonFace]); }, "12632256"},
         {"Color", "Scheme", "__Default", [] { return std::string(Wnd.szColorScheme); }, "Default"},
     };
     for (const auto& c : cases) {
@@ -419,6 +427,31 @@ TEST_F(SessionFileTest, SaveIntoAReadOnlyFolderFails)
     ::chmod(dir.File("ro").c_str(), 0755);
     EXPECT_EQ(Wnd.bModified, 1);
     EXPECT_EQ(dir.Read("ro/s.dcnf"), "[Version]\r\nSoftware=Orvane\r\n");
+}
+
+TEST_F(SessionFileTest, SaveIntoAReadOnlyTargetIsReportedAndKeepsEverything)
+{
+    // Both targets refuse the superuser too: a file marked read-only, a folder that is a file.
+    const std::string original = "[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nHostName=before\r\n";
+    std::string readOnly = dir.Write("ro.dcnf", original);
+    ::chmod(readOnly.c_str(), 0444);
+    dir.Write("blocker", "a file, so nothing can be made below it");
+    for (const std::string& path : {readOnly, dir.File("blocker/s.dcnf")}) {
+        sink.texts.clear();
+        SetSessionFileName(path);
+        SetText(Wnd.szHostName, "after");
+        Wnd.bModified = 1;
+        EXPECT_FALSE(WriteSessionFile(path, false)) << path;
+        EXPECT_EQ(Wnd.bModified, 1) << path;
+        ASSERT_EQ(sink.texts.size(), 1u) << path;
+        EXPECT_NE(sink.texts[0].find("could not be saved"), std::string::npos) << path;
+
+        sink.answer = IDYES; // closing the session: the failed save keeps it open
+        EXPECT_FALSE(PromptSaveIfModified()) << path;
+        EXPECT_EQ(Wnd.bModified, 1) << path;
+    }
+    EXPECT_EQ(dir.Read("ro.dcnf"), original);
+    ::chmod(readOnly.c_str(), 0644);
 }
 
 TEST_F(SessionFileTest, DevModeSizeIsClampedToTheStoredBlob)

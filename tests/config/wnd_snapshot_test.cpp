@@ -69,7 +69,20 @@ protected:
         Wnd.bMacroRecording = 1;
         Wnd.hMacroTempFile = 13;
         Wnd.nLastAid = 0x7D;
+        Wnd.bPrintBufferPrinted = 1;
+        Wnd.bRescanHotSpots = 1;
+        Wnd.bScreenFontItalic = 1;
+        Wnd.strSessionDir = "/sessions/";
         KeyTables.live101.tables[0][5] = 0x1234;
+    }
+
+    // Working fields and run-time state beyond the stored settings.
+    static void ExpectWorkingStateKept()
+    {
+        EXPECT_EQ(Wnd.bPrintBufferPrinted, 1);
+        EXPECT_EQ(Wnd.bRescanHotSpots, 1);
+        EXPECT_EQ(Wnd.bScreenFontItalic, 1);
+        EXPECT_EQ(Wnd.strSessionDir, "/sessions/");
     }
     void TearDown() override
     {
@@ -121,6 +134,7 @@ TEST_F(SnapshotTest, WizardRunLeavesTheRunningSessionWhole)
     EXPECT_EQ(Wnd.nHllapiTask, 17);
     EXPECT_EQ(Wnd.hKeyMapProcess, 4321);
     EXPECT_EQ(Wnd.nLastAid, 0x7D);
+    ExpectWorkingStateKept();
 
     ASSERT_TRUE(WriteSessionFile(dir.File("after.dcnf"), false));
     EXPECT_EQ(dir.Read("after.dcnf"), dir.Read("before.dcnf"));
@@ -149,6 +163,7 @@ TEST_F(SnapshotTest, RealResetOfANewSessionLeavesTheRunningSessionWhole)
     RestoreWnd();
     EXPECT_EQ(Wnd.bModified, 1);
     EXPECT_STREQ(Wnd.szSessionTitle, "running.dcnf");
+    ExpectWorkingStateKept();
     ASSERT_TRUE(WriteSessionFile(dir.File("after.dcnf"), false));
     EXPECT_EQ(dir.Read("after.dcnf"), dir.Read("before.dcnf"));
 }

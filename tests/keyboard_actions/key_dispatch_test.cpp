@@ -4,7 +4,7 @@
 #include "terminal/key_dispatch.h"
 #include "host/session_peers.h"
 #include "terminal/key_function_codes.h"
-#include "terminal/keyboard_peers.h"
+#include "terminal/view_peers.h"
 #include "terminal/virtual_keys.h"
 
 namespace {
@@ -199,17 +199,27 @@ TEST_F(KeyDispatchTest, NvtModeLeavesTheScreenToTheHost)
     EXPECT_EQ(Queued(), 0u);
 }
 
-TEST_F(KeyDispatchTest, SessionsEmptyTheRingThroughTheKeyboardPeer)
+TEST_F(KeyDispatchTest, SessionsReachTheRingAndTheViewThroughThePeers)
 {
-    InstallKeyboardPeers();
+    InstallViewPeers();
     Wnd.bTypeAhead = 1;
     Wnd.nKeyboardLock = kLockSystem;
     Type("abc");
     ASSERT_EQ(Queued(), 3u);
-    ASSERT_TRUE(Peers().ResetTypeAhead);
     Peers().ResetTypeAhead(12);
     EXPECT_EQ(Queued(), 0u);
     EXPECT_EQ(Wnd.TypeAhead.nLimit, 12);
+    Wnd.bScreenBitmapValid = 1;
+    Peers().InvalidatePresentation();
+    EXPECT_FALSE(Wnd.bScreenBitmapValid);
+    ASSERT_FALSE(sink.posts.empty());
+    EXPECT_EQ(sink.posts.back().target, UiTarget::View);
+    EXPECT_EQ(sink.posts.back().msg, WMU_REPAINT);
+    view.marked = true;
+    Peers().ClearSelection();
+    EXPECT_FALSE(view.marked);
+    Peers().ShowCursor(true);
+    EXPECT_TRUE(view.cursorShown);
     Peers() = HostPeers();
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/wnd_data.h"
 #include "host/code_page.h"
-#include "recording_host.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
 #include "platform/ui_sink.h"
@@ -23,6 +22,7 @@
 
 class RecordingSession : public CSession {
 public:
+    using SentRecords = std::vector<std::vector<std::uint8_t>>;
     explicit RecordingSession(SentRecords& sent) : m_sent(sent) {}
     void Reset() override {}
     bool Initialize() override { return true; }
@@ -152,7 +152,6 @@ protected:
         LoadKeyboardMap(true);
         SelectCodePage(CodePageFromCCSID(37));
         session.m_nConnectionState = CS_CONNECTED;
-        InstallRecordingHost(&sent, SS_LU_LU);
         SetSessionState(SS_LU_LU);
         Session = &session;
         ASSERT_TRUE(PS.Resize(4, 10));
@@ -171,7 +170,6 @@ protected:
     void TearDown() override
     {
         Session = nullptr;
-        InstallRecordingHost(nullptr, 0);
         CloseMutexHandle(Wnd.hHostUpdateMutex);
         CloseMutexHandle(Wnd.hPaintMutex);
         Wnd = CWndData();
@@ -180,9 +178,8 @@ protected:
     void SetSessionState(std::uint32_t state)
     {
         session.m_nSessionState = state;
-        SetRecordingHostState(state);
     }
-    SentRecords& Sent() { return sent; }
+    RecordingSession::SentRecords& Sent() { return sent; }
 
     static void Field(std::uint32_t fa, std::uint8_t attr, const std::string& text)
     {
@@ -209,8 +206,8 @@ protected:
     }
     static bool Modified(std::uint32_t fa) { return (PS.m_pAttrs[fa].nAttr & ATTR_MDT) != 0; }
 
-    SentRecords sent;
-    RecordingSession session{sent};
+    RecordingSession::SentRecords sent;
+    RecordingSession session{sent}; // the data stream's host session from its construction
     RecordingSink sink;
     RecordingView view;
 };

@@ -1,94 +1,10 @@
-#include "../terminal_ui/frame_fixture.h"
+#include "view_fixture.h"
 
-#include "host/presentation_space.h"
-#include "host/session.h"
-#include "terminal/ui/cell_painter.h"
 #include "terminal/ui/oia_painter.h"
-#include "terminal/ui/screen_fonts.h"
-#include "terminal/ui/screen_painter.h"
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_screen.h"
 
 namespace {
-
-class QuietSession : public CSession {
-public:
-    void Reset() override {}
-    bool Initialize() override { return true; }
-    void UnInitialize() override {}
-    bool Close() override { return true; }
-    void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
-    bool Send(const std::uint8_t*, std::size_t) override { return true; }
-    bool Attn() override { return true; }
-    void TraceSessionInfo() override {}
-    bool IsNVT(bool) override { return false; }
-    std::uint32_t GetRUSize() override { return 0; }
-};
-
-class ViewPaintTest : public FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        Wnd.hPaintMutex = CreateMutexHandle();
-        Wnd.hHostUpdateMutex = CreateMutexHandle();
-        session.m_nConnectionState = CS_CONNECTED;
-        session.m_nSessionState = SS_LU_LU;
-        Session = &session;
-        ASSERT_TRUE(PS.Resize(24, 80));
-        PS.Clear(false);
-        PS.UpdateFlags();
-        ASSERT_TRUE(CreateScreenFont());
-        CreateAPLFont();
-        CreateOIAFont();
-        UpdateCellMetrics();
-        cell = {Wnd.nCharHeight, Wnd.nCharWidth};
-    }
-    void TearDown() override
-    {
-        Session = nullptr;
-        CloseMutexHandle(Wnd.hPaintMutex);
-        CloseMutexHandle(Wnd.hHostUpdateMutex);
-        FrameTest::TearDown();
-    }
-
-    QImage Render()
-    {
-        const PixelSize size = ScreenPixelSize(24, 80, cell);
-        QImage img(size.width, size.height, QImage::Format_RGB32);
-        Wnd.bScreenBitmapValid = 0;
-        RenderScreenBitmap(img, cell, {ScreenFonts().screen, ScreenFonts().apl});
-        return img;
-    }
-    QColor Background() const { return ColorFromRef(Wnd.ColorScheme.words[kBackground]); }
-
-    // Whether every pixel of the cell shows the background.
-    bool CellIsBlank(const QImage& img, std::uint32_t address)
-    {
-        QPoint xy = CellOrigin(address % 80, address / 80, cell);
-        for (int y = 0; y < cell.height; ++y)
-            for (int x = 0; x < cell.width; ++x)
-                if (img.pixelColor(xy.x() + x, xy.y() + y) != Background())
-                    return false;
-        return true;
-    }
-
-    static void Field(std::uint32_t fa, std::uint8_t attr)
-    {
-        CellAttr a = CPresentationSpace::DefaultAttr();
-        CPresentationSpace::FieldAttributeToAttr(a, attr);
-        a.nAttr |= ATTR_FIELD;
-        PS.m_pAttrs[fa] = a;
-    }
-    static void Put(std::uint32_t address, const char* text)
-    {
-        for (; *text; ++text)
-            PS.m_pChars[address++] = static_cast<std::uint8_t>(*text);
-    }
-
-    QuietSession session;
-    CellSize cell;
-};
 
 TEST_F(ViewPaintTest, NonDisplayFieldsShowOnlyTheBackground)
 {
@@ -167,6 +83,110 @@ TEST_F(ViewPaintTest, OiaLineLiesOneCellAboveTheBottomInTheOiaColour)
         EXPECT_EQ(img.pixelColor(x, lineY), oia.foreground) << x;
         EXPECT_NE(img.pixelColor(x, lineY - 1), oia.foreground) << x;
     }
+}
+
+} // namespace
+
+namespace {
+
+class ViewCursorTest : public ViewPaintTest {
+protected:
+    void SetUp() override
+    {
+        ViewPaintTest::SetUp();
+        ShowFrame();
+        view = frame->View();
+        view->RecreateScreenImage();
+        view->setFocus();
+        QApplication::processEvents();
+        Wnd.bViewHasFocus = 1;
+    }
+    QImage Grab() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    bool ColumnHas(const QImage& img, int x, const QColor& c, int rows)
+    {
+        for (int y = 0; y < rows; ++y)
+            if (img.pixelColor(x, y) != c)
+                return false;
+        return true;
+    }
+    CTerminalView* view = nullptr;
+};
+
+TEST_F(ViewCursorTest, CrosshairsFollowTheCursor)
+{
+    Wnd.bShowCrosshairs = 1;
+    const QColor cross = ColorFromRef(Wnd.ColorScheme.words[kCrosshairs]);
+    PS.m_nCursor = 5 * 80 + 3;
+    view->Screen().MoveCrosshairs();
+    QImage first = Grab();
+    const int oldX = CellOrigin(3, 5, cell).x() - 1, newX = CellOrigin(9, 5, cell).x() - 1;
+    EXPECT_TRUE(ColumnHas(first, oldX, cross, 5 * cell.height));
+    const int rowY = CellOrigin(3, 5, cell).y() + cell.height;
+    EXPECT_EQ(first.pixelColor(CellOrigin(20, 5, cell).x(), rowY), cross);
+    PS.m_nCursor = 8 * 80 + 9;
+    view->Screen().MoveCrosshairs();
+    QImage second = Grab();
+    EXPECT_TRUE(ColumnHas(second, newX, cross, 8 * cell.height));
+    for (int y = 0; y < 5 * cell.height; ++y)
+        EXPECT_NE(second.pixelColor(oldX, y), cross) << y;
+    EXPECT_NE(second.pixelColor(CellOrigin(20, 5, cell).x(), rowY), cross);
+}
+
+TEST_F(ViewCursorTest, DisconnectRemovesTheCursorAndOnlyAFocusedViewShowsItAgain)
+{
+    view->Screen().DrawCursor(true);
+    ASSERT_TRUE(Wnd.bCursorShown);
+    session.m_nConnectionState = CS_NOT_CONNECTED;
+    view->Screen().DrawCursor(false);
+    EXPECT_FALSE(Wnd.bCursorShown);
+    const QRect r = view->Screen().CursorRect();
+    QImage img = Grab();
+    for (int x = r.left(); x <= r.right(); ++x)
+        EXPECT_EQ(img.pixelColor(x, r.top()), Background()) << x;
+    view->Screen().DrawCursor(true); // not connected: nothing
+    EXPECT_FALSE(Wnd.bCursorShown);
+    session.m_nConnectionState = CS_CONNECTED;
+    Wnd.bViewHasFocus = 0;
+    view->Screen().DrawCursor(true);
+    EXPECT_FALSE(Wnd.bCursorShown);
+    view->Screen().OnFocus(true);
+    EXPECT_TRUE(Wnd.bCursorShown);
+}
+
+TEST_F(ViewCursorTest, BigScreenScrollsToKeepTheCursorAndTheRowBelowVisible)
+{
+    ASSERT_TRUE(PS.Resize(27, 132));
+    PS.Clear(false);
+    view->RecreateScreenImage();
+    Wnd.bAutoFontSize = 0;
+    view->UpdateScrollRanges();
+    const int w = Wnd.nCharWidth, h = Wnd.nCharHeight;
+    const QRect client = view->viewport()->rect();
+    ASSERT_LT(client.width(), 132 * w);
+    for (std::uint32_t cursor : {27u * 132 - 1, 0u, 13u * 132 + 70}) {
+        PS.m_nCursor = cursor;
+        view->Screen().ScrollCursorIntoView();
+        const int col = static_cast<int>(cursor % 132), row = static_cast<int>(cursor / 132);
+        EXPECT_LE(Wnd.nScrollX, col * w + 1) << cursor;
+        EXPECT_GE(Wnd.nScrollX, (col + 1) * w - client.width() + 1) << cursor;
+        EXPECT_LE(Wnd.nScrollY, row * h) << cursor;
+        EXPECT_GE(Wnd.nScrollY, (row + 2) * h - client.height() + 1) << cursor;
+    }
+}
+
+TEST_F(ViewPaintTest, BlinkModeUnderlineUnderlinesBlinkingCells)
+{
+    Wnd.nBlink = 2;
+    const std::uint32_t a = 4 * 80 + 2;
+    PS.m_pChars[a] = ' ';
+    CPresentationSpace::SetHighlight(PS.m_pAttrs[a], 0xF1);
+    PS.UpdateFlags();
+    QImage img = Render();
+    std::uint32_t fgRef = 0, bgRef = 0;
+    PS.ResolveColors(PS.GetFieldAttr(a), PS.m_pAttrs[a], Wnd.ColorScheme.words.data(), fgRef, bgRef);
+    QPoint xy = CellOrigin(2, 4, cell);
+    for (int x = 0; x < cell.width; ++x)
+        EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + cell.height - 1), ColorFromRef(fgRef)) << x;
 }
 
 } // namespace
