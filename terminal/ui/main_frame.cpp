@@ -373,6 +373,9 @@ void CMainFrame::SetupMenu()
         connect(menu, &QMenu::aboutToShow, this, [this] {
             if (QAction* print = CommandAction(ID_PRINT_SCREEN))
                 print->setText(ResQString(61415));
+            // The bars' items keep their visibility in the record, however they were changed.
+            Wnd.bShowToolBar = !m_toolBar->isHidden();
+            Wnd.bShowStatusBar = !statusBar()->isHidden();
             UpdateCommandUI();
         });
         BuildMenu(menu, popup.children);
