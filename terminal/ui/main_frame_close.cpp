@@ -11,7 +11,8 @@
 
 #include <QCloseEvent>
 
-// The close sequence's steps on this frame. Session steps see no session until one exists.
+// The close sequence's steps on this frame: the session, the session file, the associated
+// printer and the programming interface's queues.
 class CMainFrame::CloseActions : public ICloseActions {
 public:
     explicit CloseActions(CMainFrame& frame) : m_frame(frame) {}
