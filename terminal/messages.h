@@ -57,9 +57,6 @@ inline constexpr unsigned kDelayedCloseMs = 1000;      // IDT_CLOSE
 inline constexpr unsigned kHllapiWaitMs = 60000;       // IDT_HLLAPI_WAIT for Wait
 inline constexpr unsigned kAutoMacroDelayMs = 1000;    // IDT_AUTOMACRO
 
-// IDT_TEXT_BLINK period for [General] BlinkRate 0 slow, 1 medium, 2 fast; other values medium.
-unsigned TextBlinkPeriodMs(int blinkRate);
-
 // Only the two blink timers repeat; every other view timer is killed when it expires.
 bool ViewTimerRepeats(unsigned id);
 

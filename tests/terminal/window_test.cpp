@@ -35,12 +35,8 @@ TEST(WindowPlacement, RejectsARecordOfAnotherLength)
     EXPECT_FALSE(ReadPlacement(dir.Write("b.dcnf", "[General]\r\nPlacement=00FF\r\n")).has_value());
 }
 
-TEST(ViewTimers, PeriodsAndRepeats)
+TEST(ViewTimers, OnlyTheBlinkTimersRepeat)
 {
-    EXPECT_EQ(TextBlinkPeriodMs(0), 1000u);
-    EXPECT_EQ(TextBlinkPeriodMs(1), 500u);
-    EXPECT_EQ(TextBlinkPeriodMs(2), 250u);
-    EXPECT_EQ(TextBlinkPeriodMs(7), 500u);
     for (unsigned id : {IDT_CURSOR_BLINK, IDT_TEXT_BLINK})
         EXPECT_TRUE(ViewTimerRepeats(id));
     for (unsigned id : {IDT_FILE_TRANSFER, IDT_PLAY_STEP, IDT_NO_ACTIVITY, IDT_CONNECT, IDT_CLOSE,

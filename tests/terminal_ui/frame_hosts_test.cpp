@@ -65,20 +65,33 @@ TEST_F(FrameTest, FittedPlacementShowsTheWholeScreen)
     EXPECT_EQ(wp.left, frame->GetPlacement().left);
 }
 
+const WindowPlacement kStoredPlacement = [] {
+    WindowPlacement wp;
+    wp.left = 20, wp.top = 30, wp.right = 720, wp.bottom = 530;
+    return wp;
+}();
+
+// Shows the frame (`show`) and loads a session file of `settings` with kStoredPlacement in it.
+bool LoadWithPlacement(const TempDir& dir, const std::string& name, const std::string& settings,
+                       std::function<void()> show)
+{
+    const std::string file = dir.Write(name, "[Version]\r\nSoftware=Orvane\r\n" + settings);
+    if (!WritePlacement(kStoredPlacement, file))
+        return false;
+    show();
+    char path[260];
+    SetText(path, file);
+    const bool loaded = LoadSessionFile(path);
+    QApplication::processEvents();
+    return loaded;
+}
+
 TEST_F(FrameTest, LoadedSessionFileSetsUpTheFrame)
 {
     TempDir dir;
-    WindowPlacement wp;
-    wp.left = 20, wp.top = 30, wp.right = 720, wp.bottom = 530;
-    const std::string file = dir.Write("Printer.pcnf",
-        "[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nSessionType=Printer\r\n"
-        "[General]\r\nToolbar=False\r\n");
-    ASSERT_TRUE(WritePlacement(wp, file));
-    ShowFrame();
-    char path[260];
-    SetText(path, file);
-    ASSERT_TRUE(LoadSessionFile(path));
-    QApplication::processEvents();
+    ASSERT_TRUE(LoadWithPlacement(dir, "Printer.pcnf",
+                                  "[Connection]\r\nSessionType=Printer\r\n[General]\r\nToolbar=False\r\n",
+                                  [this] { ShowFrame(); }));
     EXPECT_NE(Wnd.nSessionType, 2);
     // A printer session takes the printer menu and the default frame size, not the placement.
     EXPECT_EQ(frame->View()->viewport()->size(), QSize(500, 325));
@@ -167,6 +180,19 @@ TEST_F(FrameTest, TitleShowsTheModifiedConfigurationUntilItIsSaved)
     EXPECT_EQ(Wnd.bModified, 0);
     EXPECT_EQ(frame->windowTitle(), "Orvane - Host");
     EXPECT_NE(dir.Read("Host.dcnf").find("StatusBar=False"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, DisplaySessionFileBringsItsPlacement)
+{
+    TempDir dir;
+    ASSERT_TRUE(LoadWithPlacement(dir, "Host.dcnf",
+                                  "[Connection]\r\nSessionType=Display\r\n[ScreenFont]\r\nAutoFontSize=False\r\n",
+                                  [this] { ShowFrame(); }));
+    EXPECT_EQ(frame->GetPlacement(), kStoredPlacement);
 }
 
 } // namespace

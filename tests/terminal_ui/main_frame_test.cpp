@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -130,6 +131,12 @@ TEST_F(FrameTest, ToolBarAndStatusBarCommandsToggleAndCheck)
     DisabledPolicies() = {301};
     EXPECT_FALSE(frame->OnCommand(ID_VIEW_STATUS_BAR));
     EXPECT_TRUE(frame->statusBar()->isHidden());
+    frame->ToolBar()->show(); // shown some other way: the record follows when a menu opens
+    frame->UpdateCommandUI();
+    EXPECT_EQ(Wnd.bShowToolBar, 0);
+    emit frame->menuBar()->actions()[0]->menu()->aboutToShow();
+    EXPECT_EQ(Wnd.bShowToolBar, 1);
+    EXPECT_TRUE(tool->isChecked());
 }
 
 TEST_F(FrameTest, FivePanesAndThePromptOfTheHoveredCommand)

@@ -2,6 +2,7 @@
 #include "frame_fixture.h"
 
 #include "host/presentation_space.h"
+#include "host/tn3270.h"
 #include "terminal/messages.h"
 #include "terminal/ui/terminal_view.h"
 
@@ -123,6 +124,28 @@ TEST_F(FrameTest, FtpClientThatDoesNotStartIsReported)
     Wnd.FileTransfer.FtpClientPath[0] = '\0';
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->CommandAction(ID_FTP_CLIENT)->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, CloseDuringAConnectCancelsItAndWaitsForItsEnd)
+{
+    ShowFrame();
+    CTn3270 tn3270;
+    Session = &tn3270;
+    tn3270.m_nConnectionState = CS_CONNECTING;
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Wnd.bConnectCancelled, 1);
+    EXPECT_TRUE(tn3270.m_bCloseAfterConnect);
+    EXPECT_EQ(Wnd.bClosing, 0);
+    // The connect wait ends the attempt and posts WM_CLOSE: this time the frame closes.
+    tn3270.m_nConnectionState = CS_NOT_CONNECTED;
+    UiSink().Post(UiTarget::Frame, WM_CLOSE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000));
+    Session = nullptr;
 }
 
 } // namespace

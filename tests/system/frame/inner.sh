@@ -35,20 +35,28 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { xdotool search --name 'Orvane' getwindowname %@ 2>/dev/null >&2 || true; fail "no window titled 'Orvane - Host'"; }
 xprop -id "$window" WM_NAME | grep -q '"Orvane - Host"' || fail "WM_NAME is not 'Orvane - Host'"
-sleep 0.5
 
 # The frame's rows, top to bottom: menu bar and tool bar, the black screen, the OIA line in
-# the OIA colour, the OIA strip and the status bar.
-xwd -silent -id "$window" >"$work/frame.xwd"
-python3 "$here/frame_rows.py" "$work/frame.xwd" || fail "the frame does not show its bars and the OIA line"
+# the OIA colour, the OIA strip and the status bar. Painting may still be on its way.
+shown=""
+for _ in $(seq 20); do
+    xwd -silent -id "$window" >"$work/frame.xwd"
+    if python3 "$here/frame_rows.py" "$work/frame.xwd" 2>"$work/rows.txt"; then shown=yes; break; fi
+    sleep 0.25
+done
+[ -n "$shown" ] || fail "the frame does not show its bars and the OIA line: $(cat "$work/rows.txt")"
 
 # The File menu opens as a window of its own.
-before=$(xwininfo -root -children | grep -c '"' || true)
+windows() { xwininfo -root -children | grep -c '"' || true; }
+before=$(windows)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" alt+f
-sleep 0.5
-after=$(xwininfo -root -children | grep -c '"' || true)
-[ "$after" -gt "$before" ] || fail "Alt+F opened no menu"
+opened=""
+for _ in $(seq 50); do
+    [ "$(windows)" -gt "$before" ] && { opened=yes; break; }
+    sleep 0.1
+done
+[ -n "$opened" ] || fail "Alt+F opened no menu"
 xdotool key Escape
 sleep 0.2
 

@@ -1,0 +1,81 @@
+#include "terminal/ui/main_frame.h"
+
+#include "core/policy.h"
+#include "core/session_file.h"
+#include "core/wnd_data.h"
+#include "host/session.h"
+#include "host/session_peers.h"
+#include "host/tn3270.h"
+#include "terminal/host_state.h"
+#include "terminal/messages.h"
+
+#include <QCloseEvent>
+
+// The close sequence's steps on this frame: the session, the session file, the associated
+// printer and the programming interface's queues.
+class CMainFrame::CloseActions : public ICloseActions {
+public:
+    explicit CloseActions(CMainFrame& frame) : m_frame(frame) {}
+    bool HostLookupPending() override { return ReadHostSnapshot().lookupPending; }
+    // The connect wait sees the cancel, ends the attempt and posts WM_CLOSE for the close.
+    void CancelHostLookup() override
+    {
+        if (Tn3270)
+            Tn3270->m_bCloseAfterConnect = true;
+    }
+    bool SessionConnected() override { return ReadHostSnapshot().Connected(); }
+    bool Disconnect(bool withQuestions) override { return DisconnectSession(!withQuestions); }
+    void SavePlacement() override
+    {
+        if (Wnd.szSessionFile[0])
+            WritePlacement(m_frame.GetPlacement(), Wnd.szSessionFile);
+    }
+    bool PromptSaveIfModified() override { return ::PromptSaveIfModified(); }
+    void CloseAssociatedPrinter() override
+    {
+        if (Wnd.hWndAssocPrinter)
+            CallPeer(Peers().NotifyAssociatedPrinter, WMU_ASSOCPRINTERCLOSE);
+        Wnd.hWndAssocPrinter = nullptr;
+    }
+    void EmptyHllapiQueues() override { CallPeer(Peers().ClearHllapiIntercepts); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+CloseOutcome CMainFrame::RunClose()
+{
+    CloseActions actions(*this);
+    return RunCloseSequence(Wnd, actions, IsExplorerRestricted(1));
+}
+
+CloseOutcome CMainFrame::DoClose()
+{
+    const CloseOutcome outcome = RunClose();
+    if (outcome == CloseOutcome::Close) {
+        m_closeApproved = true;
+        close();
+    }
+    return outcome;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (m_closeApproved) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    if (CheckCloseIntercept(Wnd, m_closeIntercept, ProcessAlive, nullptr) == InterceptOutcome::Held)
+        return;
+    if (Wnd.bPrinterInstance) {
+        showMinimized();
+        hide();
+        return;
+    }
+    if (RunClose() == CloseOutcome::Close) {
+        m_closeApproved = true;
+        e->accept();
+    }
+}
+

@@ -1,0 +1,169 @@
+#include "terminal/ui/main_frame.h"
+
+#include "core/audit_log.h"
+#include "core/message_box.h"
+#include "core/ui/session_file_dialogs.h"
+#include "core/ui/window_helpers.h"
+#include "core/window_title.h"
+#include "core/wnd_data.h"
+#include "host/session.h"
+#include "host/tn3270.h"
+#include "platform/string_table.h"
+#include "terminal/host_state.h"
+#include "terminal/status_bar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
+#include <QToolBar>
+
+// The frame's commands: one action per command of the table, the handlers this frame runs
+// itself or hands to the session and the session file, and the state of every item.
+namespace {
+
+void Connect()
+{
+    Wnd.bConnectCancelled = 0;
+    Wnd.bConnecting = 1;
+    ConnectSession();
+    FlushMouseMessages();
+}
+
+void Disconnect()
+{
+    if (Wnd.bConnecting) {
+        if (Wnd.bAnyResource)
+            Wnd.bConnectCancelled = 1;
+        if (Tn3270 && Session == Tn3270)
+            Wnd.bConnectCancelled = 1; // the connect wait cancels the lookup
+        Wnd.bConnecting = 0;
+    }
+    DisconnectSession(false);
+}
+
+
+} // namespace
+
+void CMainFrame::CreateCommandActions()
+{
+    for (const CommandInfo& c : CommandTable()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString("Command%1").arg(c.id));
+        const std::string prompt = LoadResString(c.id).value_or("");
+        a->setStatusTip(QString::fromLatin1(PromptOfCommandString(prompt).c_str()));
+        a->setToolTip(QString::fromLatin1(ToolTipOfCommandString(prompt).c_str()));
+        a->setCheckable(c.checked != nullptr);
+        a->setEnabled(false);
+        const unsigned id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_actions[c.id] = a;
+    }
+}
+
+QAction* CMainFrame::CommandAction(unsigned id) const
+{
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::InstallOwnHandlers()
+{
+    SetCommandHandler(ID_EXIT, [this] {
+        if (Wnd.bTrace)
+            WriteAuditLog("Entering CMainFrame::OnExit()...");
+        close();
+    });
+    SetCommandHandler(ID_VIEW_TOOL_BAR, [this] {
+        ShowToolBar(m_toolBar->isHidden());
+        Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
+        Wnd.bModified = 1;
+        UpdateWindowTitle();
+    });
+    SetCommandHandler(ID_VIEW_STATUS_BAR, [this] {
+        ShowStatusBar(statusBar()->isHidden());
+        Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
+        Wnd.bModified = 1;
+        UpdateWindowTitle();
+    });
+    SetCommandHandler(ID_NO_ACTION, [] {});
+    SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
+    SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
+    SetCommandHandler(ID_OPEN_SESSION, [this] { OpenSessionFile(ID_OPEN_SESSION); });
+    SetCommandHandler(ID_OPEN_SESSION_NEW_WINDOW, [this] { OpenSessionFile(ID_OPEN_SESSION_NEW_WINDOW); });
+    SetCommandHandler(ID_SAVE_SESSION, [this] {
+        SaveSessionFile(this);
+        FlushMouseMessages();
+    });
+    SetCommandHandler(ID_SAVE_SESSION_AS, [this] { SaveSessionFileAs(this, kSaveSession, false); });
+    SetCommandHandler(ID_CONNECT, [] { Connect(); });
+    SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
+    SetCommandHandler(ID_CONNECT_BUTTON, [this] {
+        CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();
+    });
+}
+
+void CMainFrame::OpenSessionFile(unsigned command)
+{
+    char path[260] = {};
+    if (DoFileOpenDialog(this, command, path, true)) {
+        Wnd.bSessionLoaded = 1;
+        Wnd.bClosing = 0;
+    }
+    FlushMouseMessages();
+}
+
+// Starts the configured file-transfer program directly (no shell); until it starts the user
+// may choose another one, unless policy 405 forbids that.
+void CMainFrame::StartFtpClient()
+{
+    for (;;) {
+        const std::string path = Wnd.FileTransfer.FtpClientPath;
+        if (QProcess::startDetached(QString::fromLocal8Bit(path.c_str()), {}, QString::fromStdString(Wnd.strProgramDir)))
+            return;
+        if (m_policy(405) || !openFtpPreferences) {
+            MsgBoxFormat(MB_OK | MB_ICONINFORMATION, 61216, path);
+            return;
+        }
+        if (MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, 61217, path) != IDYES || !openFtpPreferences())
+            return;
+    }
+}
+
+void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)
+{
+    m_handlers[id] = std::move(handler);
+}
+
+FrameState CMainFrame::CurrentState() const
+{
+    FrameState window;
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    window.clipboardHasText = clip && clip->hasText();
+    window.toolBarVisible = !m_toolBar->isHidden();
+    window.statusBarVisible = !statusBar()->isHidden();
+    return ReadFrameState(Wnd, ReadHostSnapshot(), window);
+}
+
+bool CMainFrame::OnCommand(unsigned id)
+{
+    auto handler = m_handlers.find(id);
+    if (handler == m_handlers.end() || !IsCommandEnabled(id, CurrentState(), m_policy))
+        return false;
+    handler->second();
+    UpdateCommandUI();
+    return true;
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    const FrameState state = CurrentState();
+    for (auto& [id, action] : m_actions) {
+        action->setEnabled(m_handlers.count(id) && IsCommandEnabled(id, state, m_policy));
+        if (action->isCheckable())
+            action->setChecked(IsCommandChecked(id, state));
+    }
+}
+
