@@ -412,8 +412,10 @@ void CTn3270::OnEraseReset()
 {
     UpdateFrameState();
     HostUpdateLock lock(m_bStopping);
-    if (lock.Held())
-        PS.EraseReset(0);
+    if (!lock.Held())
+        return;
+    MutexLock screen(Wnd.hPaintMutex);
+    PS.EraseReset(0);
 }
 
 void CTn3270::OnSessionState(std::uint32_t state)

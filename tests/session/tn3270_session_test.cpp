@@ -302,6 +302,28 @@ INSTANTIATE_TEST_SUITE_P(CommandBytes, SscpLuText,
                                            SscpTextCase{"ReadModifiedAll", "> READY"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SessionTest, ModeChangeErasesTheScreenOnlyUnderTheScreenLock)
+{
+    Wnd.bTN3270E = 1;
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    host.Send(Cat(Cat(Raw({0, 0, 0, 0, 0}), LogonScreen("BEFORE THE NVT TEXT")), kEor))
+        .Hold()
+        .Send(Cat(Raw({5, 0, 0, 0, 0, 'x'}), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(screens.WaitFor(1));
+    {
+        MutexLock screen(Wnd.hPaintMutex); // the view painting
+        host.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(RowText(0).substr(0, 21), " BEFORE THE NVT TEXT ") << "the screen changed under the painter";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return RowText(0)[0] == 'x'; })) << "the NVT text follows the erase";
+    host.Release();
+}
+
 TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
 {
     constexpr int kEach = 200;
