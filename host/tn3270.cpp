@@ -115,12 +115,6 @@ void CTn3270::UpdateFrameState()
     m_Frame = m_Protocol.FrameState();
 }
 
-bool CTn3270::IsTN3270E() const
-{
-    std::lock_guard<std::mutex> lock(m_FrameLock);
-    return m_Frame.bTN3270E;
-}
-
 bool CTn3270::HasFunction(std::uint8_t function) const
 {
     std::lock_guard<std::mutex> lock(m_FrameLock);

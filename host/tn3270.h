@@ -38,7 +38,6 @@ public:
     // Received bytes, from the receive thread or from trace playback.
     void ReceiveData(const std::uint8_t* data, std::size_t length);
 
-    bool IsTN3270E() const;
     bool HasFunction(std::uint8_t function) const;
 
     bool m_bConnectFailed = false;
