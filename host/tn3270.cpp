@@ -261,7 +261,6 @@ bool CTn3270::Open()
     m_bStopping = false;
     m_Wake.Clear();
     m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
-    m_ReceiveThreadId = m_ReceiveThread.get_id();
     CallPeer(Peers().RefreshConnectionStatus);
     if (Wnd.hWndAssocPrinter) {
         if (Wnd.bPrinterInstance)
@@ -275,6 +274,8 @@ bool CTn3270::Open()
 
 void CTn3270::ThreadProc()
 {
+    // before anything here can close the session: Close then knows not to join this thread
+    m_ReceiveThreadId = std::this_thread::get_id();
     SessionLog("Entering ThreadProc");
     std::uint8_t buffer[4096];
     for (;;) {
@@ -561,7 +562,7 @@ void CTn3270::StopReceiveThread()
         return;
     if (m_ReceiveThread.joinable())
         m_ReceiveThread.join();
-    m_ReceiveThreadId = {};
+    m_ReceiveThreadId = std::thread::id();
     fd = m_Socket.exchange(-1);
     if (fd >= 0 && ::close(fd) != 0)
         SessionLog(std::string("**ERROR**  closesocket() failed: ") + CloseErrorName(WinsockErrorFromErrno(errno)));

@@ -84,7 +84,7 @@ private:
     CWakePipe m_Wake;
     std::atomic<bool> m_bStopping{false};
     std::thread m_ReceiveThread;
-    std::thread::id m_ReceiveThreadId;
+    std::atomic<std::thread::id> m_ReceiveThreadId{}; // set by the receive thread itself
     std::shared_ptr<ConnectAttempt> m_Lookup;
     bool m_bLookupPending = false;
 };
