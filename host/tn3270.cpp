@@ -503,8 +503,8 @@ bool CTn3270::SendNvt(const std::uint8_t* data, std::size_t length)
 
 bool CTn3270::SendRaw(const std::uint8_t* data, std::size_t length)
 {
-    SessionTrace().Sent(data, length);
     std::lock_guard<std::mutex> lock(m_SendLock);
+    SessionTrace().Sent(data, length); // in the order the bytes go out
     int fd = m_Socket;
     std::size_t sent = 0;
     while (sent < length) {
@@ -563,7 +563,10 @@ void CTn3270::StopReceiveThread()
     if (m_ReceiveThread.joinable())
         m_ReceiveThread.join();
     m_ReceiveThreadId = std::thread::id();
-    fd = m_Socket.exchange(-1);
+    {
+        std::lock_guard<std::mutex> lock(m_SendLock); // no send is using the descriptor
+        fd = m_Socket.exchange(-1);
+    }
     if (fd >= 0 && ::close(fd) != 0)
         SessionLog(std::string("**ERROR**  closesocket() failed: ") + CloseErrorName(WinsockErrorFromErrno(errno)));
 }

@@ -324,9 +324,26 @@ TEST_F(SessionTest, ModeChangeErasesTheScreenOnlyUnderTheScreenLock)
     host.Release();
 }
 
+// Keeps the first byte of every record-sized send the session traces.
+class FirstByteTrace : public ISessionTrace {
+public:
+    void Sent(const std::uint8_t* data, std::size_t length) override
+    {
+        std::lock_guard<std::mutex> l(lock);
+        if (length > 100)
+            firsts.push_back(data[0]);
+    }
+    void Received(const std::uint8_t*, std::size_t) override {}
+    void SessionInfo(const std::uint8_t*, std::size_t) override {}
+    std::mutex lock;
+    Bytes firsts;
+};
+
 TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
 {
     constexpr int kEach = 200;
+    FirstByteTrace trace;
+    SetSessionTrace(&trace);
     FakeTn3270Host host;
     PlainNegotiation(host, "IBM-3278-2");
     host.ReadRecords(2 * kEach);
@@ -344,12 +361,16 @@ TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
     b.join();
     std::string error;
     ASSERT_TRUE(host.Finish(&error)) << error;
+    SetSessionTrace(nullptr);
+    Bytes wireFirsts;
     for (const auto& r : host.Records()) {
         ASSERT_EQ(r.size(), 700u);
         Bytes expected(700, r[0]);
         expected[350] = 0xFF;
         ASSERT_EQ(r, expected);
+        wireFirsts.push_back(r[0]);
     }
+    EXPECT_EQ(trace.firsts, wireFirsts) << "the trace holds the sends in the order they went out";
 }
 
 TEST_F(SessionTest, CloseWhileTheReceiveThreadWaitsForTheHostUpdateLock)
