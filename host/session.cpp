@@ -31,6 +31,17 @@ namespace {
 // The associated printer is not told of a disconnect until the next connect clears this.
 bool g_bKeepPrinterUntold = false;
 
+// The session whose Open is running (it lets window messages run while it waits), and
+// whether it was destroyed meanwhile: it is deleted once its Open has returned.
+CSession* g_pOpening = nullptr;
+bool g_bDestroyWhenOpened = false;
+
+void Delete(CSession* session)
+{
+    session->UnInitialize();
+    delete session;
+}
+
 bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
 
 // The type-ahead buffer is the UI thread's; a disconnect on the receive thread (a rejected
@@ -196,7 +207,15 @@ bool ConnectSession()
         return false;
     }
     g_bKeepPrinterUntold = false;
-    bool ok = Session->Open();
+    CSession* session = Session;
+    g_pOpening = session;
+    bool ok = session->Open();
+    g_pOpening = nullptr;
+    if (g_bDestroyWhenOpened) {
+        g_bDestroyWhenOpened = false;
+        Delete(session);
+        return false;
+    }
     CallPeer(Peers().ShowCursor, true);
     return ok;
 }
@@ -245,9 +264,12 @@ void DestroySession()
 {
     if (!Session)
         return;
-    Session->UnInitialize();
-    delete Session;
+    CSession* session = Session;
     Session = nullptr;
+    if (session == g_pOpening)
+        g_bDestroyWhenOpened = true;
+    else
+        Delete(session);
 }
 
 bool ShellOpen(const std::string& program, const std::vector<std::string>& args)

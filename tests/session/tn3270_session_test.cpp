@@ -460,6 +460,24 @@ TEST_P(ConnectCancel, EndsTheWaitingConnectWithoutAMessage)
     EXPECT_TRUE(screens.WaitFor(1));
 }
 
+TEST_F(SessionTest, SessionDestroyedWhileItsConnectWaitsIsDeletedAfterTheWait)
+{
+    BlackHole hole;
+    int pumps = 0;
+    Peers().PumpMessages = [&] {
+        if (++pumps == 3) { // another session file is opened while the connect waits
+            Wnd.bConnecting = 0;
+            DestroySession();
+        }
+    };
+    Wnd.bConnecting = 1;
+    EXPECT_FALSE(Connect(hole.port));
+    EXPECT_EQ(pumps, 3) << "the abandoned connect stopped waiting";
+    EXPECT_EQ(Session, nullptr);
+    EXPECT_EQ(Tn3270, nullptr);
+    EXPECT_EQ(HostSession(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ConnectCancel,
                          ::testing::Values(CancelCase{"UserCancels", false}, CancelCase{"ProgramQuits", true}),
                          [](const auto& info) { return std::string(info.param.name); });
