@@ -3,7 +3,7 @@
 #include "core/message_box.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
-#include "host/session.h"
+#include "host/host_session.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
@@ -361,8 +361,8 @@ void Outbound_ANSI(const std::uint8_t* data, std::size_t length)
         PS.m_RecordAttr = CellAttr{7, 0}; // each received buffer starts in plain white
         for (std::size_t i = 0; i < length; ++i)
             Byte(data[i]);
-        if (Session)
-            Session->m_nSSCPInputStart = PS.m_nCursor;
+        if (IHostSession* session = HostSession())
+            session->m_nSSCPInputStart = PS.m_nCursor;
         ++Wnd.nKeyboardResetsOccurred;
         Wnd.nKeyboardLock = 0;
         if (MacroActive())

@@ -264,12 +264,12 @@ void DestroySession()
 {
     if (!Session)
         return;
-    CSession* session = Session;
-    Session = nullptr;
-    if (session == g_pOpening)
+    if (Session == g_pOpening) {
         g_bDestroyWhenOpened = true;
-    else
-        Delete(session);
+    } else {
+        Delete(Session); // its threads have ended before the pointer changes
+    }
+    Session = nullptr;
 }
 
 bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
