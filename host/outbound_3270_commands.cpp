@@ -146,16 +146,21 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
         if (length > 0)
             DispatchCommand(record, length, bBeginOfJob, bEndOfJob);
     }
-    if (m_bRefitFont) {
-        UiSink().Post(UiTarget::View, WMU_APPLY_FONT, 0, 1);
-        m_bRefitFont = 0;
-    }
+    PostFontRefit();
     if (!Wnd.bScreenBitmapValid) {
         Wnd.bRescanHotSpots = 1;
         UiSink().Post(UiTarget::View, WMU_RESCAN_HOTSPOTS);
         UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 1);
         DataStreamHooks().HostUpdated();
     }
+}
+
+void CPresentationSpace::PostFontRefit()
+{
+    if (!m_bRefitFont)
+        return;
+    UiSink().Post(UiTarget::View, WMU_APPLY_FONT, 0, 1);
+    m_bRefitFont = 0;
 }
 
 void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)

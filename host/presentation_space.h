@@ -132,6 +132,8 @@ public:
     std::uint8_t m_ReplyTypes[15] = {};
     CellAttr m_RecordAttr;
     std::uint8_t m_bRefitFont = 0; // ResetDisplaySize changed the size; the view refits its font
+    // Asks the view to refit its font when the size changed; after the screen lock is released.
+    void PostFontRefit();
 
 private:
     bool FindUnprotectedField(std::uint32_t address, bool bIncludeEmpty, std::uint32_t& start) const;

@@ -409,8 +409,11 @@ void CTn3270::OnEraseReset()
     HostUpdateLock lock(m_bStopping);
     if (!lock.Held())
         return;
-    MutexLock screen(Wnd.hPaintMutex);
-    PS.EraseReset(0);
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        PS.EraseReset(0);
+    }
+    PS.PostFontRefit();
 }
 
 void CTn3270::OnSessionState(std::uint32_t state)

@@ -2,6 +2,7 @@
 
 #include "host/inbound_3270.h"
 #include "platform/string_table.h"
+#include "terminal/messages.h"
 
 #include <atomic>
 #include <cstring>
@@ -338,6 +339,27 @@ public:
     std::mutex lock;
     Bytes firsts;
 };
+
+TEST_F(SessionTest, ModeChangeBackToTheBasicSizeRefitsTheFont)
+{
+    Wnd.bTN3270E = 1;
+    SetText(Wnd.szModelName, "IBM 3270 Model 5 (27 x 132)");
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3278-5-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    host.Send(Cat(Raw({0, 0, 0, 0, 0, 0x7E, 0xC3}), kEor)) // Erase/Write Alternate: 27 x 132
+        .Send(Cat(Raw({5, 0, 0, 0, 0, 'x'}), kEor))         // NVT text: the basic 24 x 80
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return RowText(0)[0] == 'x'; }));
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        EXPECT_EQ(PS.m_nRows, 24u);
+        EXPECT_EQ(PS.m_nCols, 80u);
+    }
+    EXPECT_EQ(sink.CountPosts(WMU_APPLY_FONT, 0), 2) << "each change of size refits the font";
+    host.Release();
+}
 
 TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
 {
