@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned kDefaultButton2 = 0x100;
 constexpr std::int16_t kDisplaySession = 2;
 
 struct OpenVariant {
@@ -168,7 +167,7 @@ bool ConfirmCreateFile(const std::string& path)
         MsgBoxFormat(MB_ICONSTOP, IDS_CANNOT_CREATE, path);
         return false;
     }
-    if (!IsSilentMode() && MsgBoxFormat(MB_YESNO | MB_ICONEXCLAMATION | kDefaultButton2, IDS_REPLACE_FILE, path) != IDYES)
+    if (!IsSilentMode() && MsgBoxFormat(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, IDS_REPLACE_FILE, path) != IDYES)
         return false;
     // The old file is kept until the save replaces it whole, so only writability is tested.
     std::string folder = FolderPart(path);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -247,6 +248,26 @@ void DestroySession()
     Session = nullptr;
 }
 
+bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> ptrs;
+    for (auto& a : argv)
+        ptrs.push_back(a.data());
+    ptrs.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!Wnd.strProgramDir.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, Wnd.strProgramDir.c_str());
+    pid_t pid = 0;
+    bool started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, ptrs.data(), environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (started)
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach(); // reaped when it ends
+    return started;
+}
+
 bool StartInstance(const std::string& path, bool printer)
 {
     std::string file = path;
@@ -260,13 +281,8 @@ bool StartInstance(const std::string& path, bool printer)
     if (n <= 0)
         return false;
     self[n] = '\0';
-    std::vector<std::string> args = {self, file};
+    std::vector<std::string> args = {file};
     if (printer)
         args.push_back("-printer");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return ::posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) == 0;
+    return ShellOpen(self, args);
 }

@@ -75,3 +75,6 @@ void DestroySession();
 // Starts another instance of this program on `path` (the new-session wizard first when
 // `path` is empty), as a printer instance when `printer` is set; false when nothing started.
 bool StartInstance(const std::string& path, bool printer);
+// Starts `program` with `args` (each one argument, never through a shell) in the program
+// directory without waiting for it; false when it could not be started.
+bool ShellOpen(const std::string& program, const std::vector<std::string>& args);

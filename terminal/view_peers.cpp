@@ -5,6 +5,7 @@
 #include "platform/ui_sink.h"
 #include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
+#include "terminal/oia.h"
 #include "terminal/type_ahead.h"
 
 namespace {
@@ -22,7 +23,11 @@ void ShowCursor(bool show)
         KeyboardView().DrawCursor(show);
 }
 
-void RedrawCursor() { ShowCursor(true); }
+void RedrawCursor()
+{
+    ShowCursor(true);
+    UpdateOIA(OIA_CURSOR_POSITION);
+}
 
 void ClearSelection()
 {

@@ -117,10 +117,11 @@ void CViewScreen::ScrollCursorIntoView()
     const int x = std::max(std::min(Wnd.nScrollX, col * w + 1), (col + 1) * w - client.width() + 1);
     const int y = std::max(std::min(Wnd.nScrollY, row * h), (row + 2) * h - client.height() + 1);
     if (x != Wnd.nScrollX || y != Wnd.nScrollY) {
+        // The bars clamp to their ranges; the scroll offsets follow what they took.
         m_view.horizontalScrollBar()->setValue(std::max(0, x));
         m_view.verticalScrollBar()->setValue(std::max(0, y));
-        Wnd.nScrollX = std::max(0, x);
-        Wnd.nScrollY = std::max(0, y);
+        Wnd.nScrollX = m_view.horizontalScrollBar()->value();
+        Wnd.nScrollY = m_view.verticalScrollBar()->value();
         m_view.viewport()->update();
     }
     UpdateOIA(OIA_CURSOR_POSITION);

@@ -20,15 +20,17 @@ public:
     void Post(UiTarget, unsigned, std::uintptr_t, std::intptr_t) override {}
     void StartTimer(UiTarget, unsigned, unsigned) override {}
     void StopTimer(UiTarget, unsigned) override {}
-    int MessageBox(const std::string& text, const std::string&, unsigned, bool) override
+    int MessageBox(const std::string& text, const std::string&, unsigned type, bool) override
     {
         texts.push_back(text);
+        types.push_back(type);
         return answer;
     }
     void Beep() override {}
     bool IsUiThread() const override { return true; }
 
     std::vector<std::string> texts;
+    std::vector<unsigned> types;
     int answer = IDOK;
 };
 

@@ -35,6 +35,7 @@ TEST_F(SessionDialogsTest, OpenVariantsTakeTheirTitlesFiltersAndFolders)
         {kPickTraceFile, "Select a Session Trace File", "*.trc", true, "", false},
         {kPickAssociatedPrinter, "Select the Associated Printer Session", "*.pcnf", true, "", false},
         {kPickDisplaySession, "Select a Display Session", "*.dcnf;*.cnf", true, "", false},
+        {kPickProgram, "Select a Program", ProgramFileFilter.at(0).patterns, true, "", false},
     };
     for (const auto& c : cases) {
         FileDialogRequest r = OpenDialogRequest(c.command);
@@ -109,6 +110,7 @@ TEST_F(SessionDialogsTest, ConfirmCreateFileAsksBeforeReplacingAndReportsUnwrita
     EXPECT_FALSE(ConfirmCreateFile(old));
     ASSERT_EQ(sink.texts.size(), 1u);
     EXPECT_NE(sink.texts[0].find("already exists"), std::string::npos);
+    EXPECT_EQ(sink.types[0], unsigned(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2)); // No is the default
     sink.answer = IDYES;
     EXPECT_TRUE(ConfirmCreateFile(old));
     EXPECT_EQ(dir.Read("old.dcnf"), "[Version]\r\nSoftware=Orvane\r\n"); // kept until the save

@@ -487,6 +487,7 @@ TEST_F(SessionFileTest, OldCnfFileIsConvertedOnlyAfterItsVersionCheckAndNeverOve
     EXPECT_STREQ(Wnd.szHostName, "two");
     EXPECT_TRUE(FileExists(two));
     ASSERT_EQ(sink.texts.size(), 2u); // the question, then the failure
+    EXPECT_EQ(sink.types[sink.types.size() - 2], unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_NE(sink.texts[1].find("could not be renamed"), std::string::npos);
 
     std::string foreign = dir.Write("foreign.cnf", "[Connection]\r\nHostName=x\r\n");
@@ -546,6 +547,23 @@ TEST_F(SessionFileTest, PromptSavesWithoutAskingOnSaveOnExitAndCancelStops)
     sink.answer = IDNO;
     EXPECT_TRUE(PromptSaveIfModified());
     EXPECT_EQ(Wnd.bModified, 1);
+
+    // a hidden printer instance cannot cancel its close; a display can
+    const std::pair<std::uint8_t, unsigned> asks[] = {{0, MB_YESNOCANCEL | MB_ICONEXCLAMATION},
+                                                      {1, MB_YESNO | MB_ICONEXCLAMATION}};
+    for (auto [printer, type] : asks) {
+        sink.types.clear();
+        Wnd.bPrinterInstance = printer;
+        EXPECT_TRUE(PromptSaveIfModified());
+        ASSERT_EQ(sink.types.size(), 1u);
+        EXPECT_EQ(sink.types[0], type) << int(printer);
+    }
+    Wnd.bModified = 1;
+    Wnd.bHllapiMode = 1; // silent: saved without a question
+    sink.texts.clear();
+    EXPECT_TRUE(PromptSaveIfModified());
+    EXPECT_TRUE(sink.texts.empty());
+    EXPECT_EQ(Wnd.bModified, 0);
 }
 
 TEST_F(SessionFileTest, CreatesTheUserFoldersAndCopiesTheKeyboardLayouts)

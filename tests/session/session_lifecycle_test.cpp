@@ -223,3 +223,16 @@ TEST_F(Lifecycle, StatusTextComesFromTheStringTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lifecycle, ShellOpenStartsTheProgramInTheProgramDirectory)
+{
+    Wnd.strProgramDir = dir.path().string();
+    EXPECT_TRUE(ShellOpen("/bin/sh", {"-c", "pwd > started; printf %s \"$1\" > argument", "sh", "a b;c"}));
+    ASSERT_TRUE(WaitUntil([&] { return dir.Read("argument") == "a b;c"; }));
+    EXPECT_EQ(dir.Read("started"), dir.path().string() + "\n");
+    EXPECT_FALSE(ShellOpen("/no/such/program", {}));
+}
+
+} // namespace

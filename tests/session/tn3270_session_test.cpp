@@ -417,3 +417,50 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConnectCancel,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, PrinterSessionTakesItsTypeFromTheBindAndPrintsScs)
+{
+    Wnd.bTN3270E = 1;
+    Wnd.bResponses = 1;
+    Wnd.nSessionType = 0;
+    SetText(Wnd.szModelName, "IBM-3287-1");
+    std::vector<std::string> calls;
+    std::mutex callsLock;
+    Peers().DecodeSCSData = [&](const std::uint8_t* p, std::size_t n, bool begin, bool end) {
+        std::lock_guard<std::mutex> l(callsLock);
+        calls.push_back(HexOf(Bytes(p, p + n)) + (begin ? "begin " : "") + (end ? "end" : ""));
+    };
+    int forms = 0;
+    Peers().LoadForm = [&] { ++forms; };
+    Bytes bind(30, 0);
+    bind[14] = 1; // LU type 1: SCS printer
+    bind[20] = 66;
+    bind[21] = 132;
+    bind[27] = 2;
+    bind[28] = 0xD7; // "PR"
+    bind[29] = 0xD9;
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3287-1", "PRT01", Raw({0, 1, 2, 3, 4}), Raw({0, 2, 3}));
+    host.Send(Cat(Cat(Raw({3, 0, 0, 0, 1}), bind), kEor))
+        .Send(Cat(Raw({1, 0, 2, 0, 2, 0xC1, 0xC2, 0x15}), kEor))
+        .ExpectRecord(Raw({2, 0, 0, 0, 2, 0}))
+        .Send(Cat(Raw({8, 0, 2, 0, 3}), kEor))
+        .ExpectRecord(Raw({2, 0, 0, 0, 3, 0}));
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    std::string error;
+    ASSERT_TRUE(host.Finish(&error)) << error;
+    EXPECT_EQ(Wnd.nSessionType, 1);
+    EXPECT_EQ(forms, 1);
+    EXPECT_EQ(Session->m_nBasicRowSize, 66u);
+    EXPECT_EQ(Session->m_nBasicColumnSize, 132u);
+    EXPECT_EQ(Session->m_nAlternateRowSize, 24u) << "0 in the BIND means 24";
+    EXPECT_TRUE(Logged("BIND: Application: PR"));
+    EXPECT_TRUE(Logged("BIND: Session type: LU Type 1 (SCS Printer)"));
+    std::lock_guard<std::mutex> l(callsLock);
+    EXPECT_EQ(calls, (std::vector<std::string>{"C1 C2 15 begin ", "end"}));
+}
+
+} // namespace

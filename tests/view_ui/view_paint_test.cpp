@@ -174,6 +174,18 @@ TEST_F(ViewCursorTest, BigScreenScrollsToKeepTheCursorAndTheRowBelowVisible)
     }
 }
 
+TEST_F(ViewCursorTest, WithoutScrollBarsTheViewDoesNotScroll)
+{
+    ASSERT_TRUE(PS.Resize(27, 132));
+    PS.Clear(false);
+    view->RecreateScreenImage();
+    view->ResetScrollBars();
+    PS.m_nCursor = 27 * 132 - 1;
+    view->Screen().ScrollCursorIntoView();
+    EXPECT_EQ(Wnd.nScrollX, 0);
+    EXPECT_EQ(Wnd.nScrollY, 0);
+}
+
 TEST_F(ViewPaintTest, BlinkModeUnderlineUnderlinesBlinkingCells)
 {
     Wnd.nBlink = 2;
