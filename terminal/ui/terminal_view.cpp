@@ -251,6 +251,7 @@ void CTerminalView::PaintOia(QPainter& p)
     p.setPen(colours.foreground);
     p.drawLine(0, lineY, client.width() - 1, lineY);
     const QPoint origin(-Wnd.nScrollX, client.bottom() + 1 - Wnd.nCharHeight);
+    RefreshOiaParts(kOiaAll); // every paint shows the whole OIA as it stands
     PaintOiaCells(p, origin, Oia().Cells(), ScreenFonts().oia, {Wnd.nCharHeight, Wnd.nCharWidth}, colours);
 }
 
