@@ -156,6 +156,19 @@ void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, s
     OnPrivateMessage(msg, wParam, lParam);
 }
 
+void CTerminalView::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    if (Wnd.bAutoFontSize) {
+        if (FitFontToWindow()) {
+            RecreateScreenImage();
+            viewport()->update();
+        }
+    } else if (!Wnd.bAutoWindowSize) {
+        UpdateScrollRanges();
+    }
+}
+
 void CTerminalView::ApplyFont(bool recreate)
 {
     if (Wnd.bAutoFontSize)
