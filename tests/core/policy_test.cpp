@@ -26,6 +26,10 @@ TEST_F(RegistryTest, PolicyLookup)
     const std::string machineOn = Section(kLocalMachine, "NewSessionDisable=dword:00000001\r\n");
     const std::string userMachinePlace = Section(kLocalMachine, "PF24KeyDisable=dword:00000002\r\n");
     const std::string stringValue = Section(kLocalUser, "NewSessionDisable=1\r\n");
+    // Both places in one store: the LocalUser key, once it exists, hides the other place.
+    const std::string userOffOverPlace = userOff + Section(kLocalMachine, "NewSessionDisable=dword:00000001\r\n");
+    const std::string userKeyOverPlace =
+        Section(kLocalUser, "OpenSessionDisable=dword:00000000\r\n") + Section(kLocalMachine, "NewSessionDisable=dword:00000001\r\n");
     const std::string unknown = Section(kLocalUser, "507Disable=dword:00000001\r\nPrinterCfgDisable=dword:1\r\n");
     const PolicyCase cases[] = {
         {"nothing set", "", "", 100, false},
@@ -34,6 +38,10 @@ TEST_F(RegistryTest, PolicyLookup)
         {"machine switch", machineOn.c_str(), "", 100, true},
         {"the user cannot lift a machine switch", machineOn.c_str(), userOff.c_str(), 100, true},
         {"second place of the user store", "", userMachinePlace.c_str(), 1026, true},
+        {"first place found first", "", userOffOverPlace.c_str(), 100, false},
+        {"first key without the value", "", userKeyOverPlace.c_str(), 100, false},
+        {"first place found first in the machine store", userOffOverPlace.c_str(), "", 100, false},
+        {"machine second place with an empty user store", userMachinePlace.c_str(), userOff.c_str(), 1026, true},
         {"other command", "", userOn.c_str(), 101, false},
         {"a string is not a switch", "", stringValue.c_str(), 100, false},
         {"code without a name", "", unknown.c_str(), 507, false},

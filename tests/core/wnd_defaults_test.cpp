@@ -106,6 +106,15 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     SetText(Wnd.szSessionFile, "/srv/a.dcnf");
     Wnd.bModified = 1;
     Wnd.nKeyboardResetsOccurred = 4;
+    Wnd.nKeyboardResetsNeeded = 2;
+    Wnd.bPrintBufferPrinted = 1;
+    Wnd.hMacroTempFile = 9;
+    Wnd.bMacroStepRunning = 1;
+    Wnd.bIgnoreNextReturn = 1;
+    Wnd.hTextTraceFile = 8;
+    Wnd.nHllapiKeyIntercept = 2;
+    Wnd.chHllapiSessionLetter = 'B';
+    Wnd.bHllapiWaiting = 1;
     Wnd.nHostCodePageID = 1;
     Wnd.PcToHost['A'] = 0xC1;
     Wnd.nPortNumber = 992;
@@ -123,6 +132,15 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     EXPECT_STREQ(Wnd.szSessionFile, "/srv/a.dcnf");
     EXPECT_EQ(Wnd.bModified, 1);
     EXPECT_EQ(Wnd.nKeyboardResetsOccurred, 4);
+    EXPECT_EQ(Wnd.nKeyboardResetsNeeded, 2);
+    EXPECT_EQ(Wnd.bPrintBufferPrinted, 1);
+    EXPECT_EQ(Wnd.hMacroTempFile, 9);
+    EXPECT_EQ(Wnd.bMacroStepRunning, 1);
+    EXPECT_EQ(Wnd.bIgnoreNextReturn, 1);
+    EXPECT_EQ(Wnd.hTextTraceFile, 8);
+    EXPECT_EQ(Wnd.nHllapiKeyIntercept, 2);
+    EXPECT_EQ(Wnd.chHllapiSessionLetter, 'B');
+    EXPECT_EQ(Wnd.bHllapiWaiting, 0);
     EXPECT_EQ(Wnd.PcToHost['A'], 0xC1);
     EXPECT_EQ(Wnd.nPortNumber, 23);
     EXPECT_EQ(Wnd.nHostCodePageID, 10009);
@@ -132,6 +150,7 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     EXPECT_EQ(Wnd.hWndStatusBar, nullptr);
     EXPECT_EQ(Wnd.bFmiBound, 0);
     EXPECT_NE(Wnd.hPaintMutex, nullptr);
+    Wnd.hMacroTempFile = Wnd.hTextTraceFile = kNoFile; // not open: nothing may close them
 }
 
 // The new-session wizard resets the record between a backup and a restore.
