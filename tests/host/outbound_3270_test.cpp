@@ -353,6 +353,7 @@ TEST_F(Outbound24x80, KeyboardRestoreAlarmAndCounting)
     EXPECT_EQ(Wnd.nKeyboardLock, 0);
     EXPECT_EQ(Wnd.nKeyboardResetsOccurred, 1);
     EXPECT_EQ(Wnd.nLastAid, 0x60);
+    EXPECT_EQ(sink.aidAtMacroStep, std::vector<int>{0x60}) << "the AID is reset before the macro step is posted";
     EXPECT_EQ(sink.beeps, 1);
     EXPECT_TRUE((std::find(sink.posts.begin(), sink.posts.end(), test::Posted{UiTarget::Frame, WMU_MACRO_STEP, 0}) !=
                  sink.posts.end()));
