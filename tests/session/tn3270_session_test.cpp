@@ -3,6 +3,7 @@
 #include "host/inbound_3270.h"
 #include "platform/string_table.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <netinet/in.h>
@@ -248,6 +249,9 @@ TEST_F(SessionTest, WontBinaryClosesFromTheReceiveThread)
 TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
 {
     Wnd.bTN3270E = 1;
+    Wnd.bTypeAhead = 1;
+    std::atomic<bool> typeAheadOffUiThread{false};
+    Peers().ResetTypeAhead = [&](int) { typeAheadOffUiThread = typeAheadOffUiThread || !sink.IsUiThread(); };
     SetText(Wnd.szDeviceName, "BUSYLU");
     FakeTn3270Host host;
     host.Send(Raw({0xFF, 0xFD, 40}))
@@ -262,6 +266,7 @@ TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
     EXPECT_TRUE(WaitUntil([&] { return sink.Boxes().size() == 1; }));
     EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10612)});
     EXPECT_FALSE(sink.waitedOffUiThread) << "the receive thread never waits for the user";
+    EXPECT_FALSE(typeAheadOffUiThread) << "the type-ahead buffer belongs to the UI thread";
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
 }
