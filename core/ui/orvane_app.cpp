@@ -153,9 +153,8 @@ bool COrvaneApp::InitInstance()
     std::string file;
     if (!GetCommandLineFile(file, 1))
         ShowFrameAtStart();
-    // Read before it is written, so that the second phase still sees a first run.
-    m_nFirstTime = GetFirstTime();
-    SetFirstTime();
+    // The second phase still sees a first run.
+    m_nFirstTime = TakeFirstTime();
     if (Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
         m_frame->SetupMenu();
     if (!InitSessionAtStartup())

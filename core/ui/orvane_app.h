@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <cstdint>
-#include <memory>
 
 class CMainFrame;
 
