@@ -335,6 +335,7 @@ void Kbd_Clear()
     MutexLock lock(Wnd.hHostUpdateMutex);
     Trace("Kbd_Clear()");
     PS.Clear(false);
+    PS.UpdateFlags(); // no field is left: the screen is unformatted and open to typing
     Wnd.bInsertMode = 0;
     UpdateOIA(OIA_INSERT_MODE);
     KeyboardView().InvalidateScreen(!TypeAheadActive());
