@@ -49,9 +49,6 @@ struct AltFace {
     KeyRect drawn;
 };
 
-inline constexpr int kMaxKeyStates = 4;
-inline constexpr int kMaxShiftKeys = 20;
-
 class CKeyMapFile {
 public:
     explicit CKeyMapFile(std::string path) : m_strPath(std::move(path)) {}

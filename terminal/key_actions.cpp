@@ -11,9 +11,11 @@
 #include "host/session.h"
 #include "platform/mutex.h"
 #include "platform/ui_sink.h"
+#include "terminal/key_function_codes.h"
 #include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 #include "terminal/oia.h"
+#include "terminal/type_ahead.h"
 
 #include <vector>
 
@@ -167,11 +169,6 @@ void EditFieldRun(const char* name, void (*edit)(std::uint32_t cursor, std::uint
     FinishFieldEdit(c, previous);
 }
 
-bool TypeAheadActive()
-{
-    return Wnd.bTypeAhead && !Wnd.bStartedByOle && !Wnd.bHllapiMode && !Wnd.bMacroRecording;
-}
-
 void SendAidWithReadModified(std::uint8_t aid)
 {
     DataStreamHooks().MacroAidKeySent();
@@ -202,11 +199,27 @@ void AidKey(int policy, const char* name, void (*send)(std::uint8_t), std::uint8
     send(aid);
 }
 
-void PfKey(int n, const char* name) { AidKey(kPolicyPF1 + n - 1, name, SendAidWithReadModified, PfAid(n)); }
+void PfKey(int n, const char* name)
+{
+    AidKey(KeyPolicyCode(static_cast<std::uint8_t>(KFC_PF1 + n - 1)), name, SendAidWithReadModified, PfAid(n));
+}
 
-void PaKey(int policy, std::uint8_t aid, const char* name) { AidKey(policy, name, ShortRead, aid); }
+void PaKey(std::uint8_t code, std::uint8_t aid, const char* name) { AidKey(KeyPolicyCode(code), name, ShortRead, aid); }
 
 } // namespace
+
+int KeyPolicyCode(std::uint8_t code)
+{
+    if (code >= KFC_PF1 && code <= KFC_PF24)
+        return kPolicyPF1 + (code - KFC_PF1);
+    if (code == KFC_PA1)
+        return kPolicyPA1;
+    if (code == KFC_PA2)
+        return kPolicyPA1 + 1;
+    if (code == KFC_PA3)
+        return kPolicyPA1 + 2;
+    return 0;
+}
 
 void KeyboardBeep()
 {
@@ -335,9 +348,10 @@ void Kbd_Clear()
     MutexLock lock(Wnd.hHostUpdateMutex);
     Trace("Kbd_Clear()");
     PS.Clear(false);
+    PS.UpdateFlags(); // no field is left: the screen is unformatted and open to typing
     Wnd.bInsertMode = 0;
     UpdateOIA(OIA_INSERT_MODE);
-    KeyboardView().InvalidateScreen(!TypeAheadActive());
+    KeyboardView().InvalidateScreen(!TypeAheadInUse());
     if (InLuLuSession())
         ShortRead(AID_CLEAR);
     else if (Session)
@@ -392,9 +406,9 @@ void Kbd_Attention()
         SetLock(kLockNoSession);
 }
 
-void Kbd_PA1() { PaKey(kPolicyPA1, AID_PA1, "Kbd_PA1()"); }
-void Kbd_PA2() { PaKey(kPolicyPA1 + 1, AID_PA2, "Kbd_PA2()"); }
-void Kbd_PA3() { PaKey(kPolicyPA1 + 2, AID_PA3, "Kbd_PA3()"); }
+void Kbd_PA1() { PaKey(KFC_PA1, AID_PA1, "Kbd_PA1()"); }
+void Kbd_PA2() { PaKey(KFC_PA2, AID_PA2, "Kbd_PA2()"); }
+void Kbd_PA3() { PaKey(KFC_PA3, AID_PA3, "Kbd_PA3()"); }
 
 void Kbd_PF1() { PfKey(1, "Kbd_PF1"); }
 void Kbd_PF2() { PfKey(2, "Kbd_PF2"); }

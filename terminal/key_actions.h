@@ -74,5 +74,8 @@ bool CheckCursorProtected();
 // skip to the next field at an automatic-skip field; replayed ones only move on there.
 void EnterDataChar(std::uint8_t ch, bool replay);
 
+// The policy code of a PF or PA key code ("PF1KeyDisable" and so on); 0 for other codes.
+int KeyPolicyCode(std::uint8_t code);
+
 // Beeps when refused input should sound (Wnd.bBeepEnable).
 void KeyboardBeep();

@@ -21,8 +21,6 @@
 namespace {
 
 constexpr std::uint32_t kRightCtrlFlags = 0x11D;
-constexpr int kPolicyPA1 = 1000;
-constexpr int kPolicyPF1 = 1003;
 constexpr unsigned kPlayStepRetryMs = 1000;
 constexpr int kConnectionSna = 0;
 constexpr int kConnectionTn3270 = 1;
@@ -40,8 +38,7 @@ bool SessionTakesInput()
 
 bool TypeAheadCollects(bool fromRing)
 {
-    return Wnd.bTypeAhead && !fromRing && !Wnd.bMacroPlaying && !Wnd.bMacroRecording && !Wnd.bStartedByOle &&
-           !Wnd.bHllapiMode;
+    return TypeAheadInUse() && !fromRing && !Wnd.bMacroPlaying;
 }
 
 // Appends an item; a stored one asks the frame for a step, a full ring beeps.
@@ -57,46 +54,39 @@ bool IsImmediate(std::uint8_t code) { return code == KFC_RESET || code == KFC_SY
 
 bool IsArrow(std::uint8_t code) { return code >= KFC_LEFT && code <= KFC_DOWN; }
 
-// The policy code of a PF or PA key; 0 for other codes.
-int KeyPolicyCode(std::uint8_t code)
+using KeyAction = void (*)();
+
+struct CodeAction {
+    std::uint8_t code;
+    KeyAction action;
+};
+
+// The codes with an action of their own, besides the PF keys.
+constexpr CodeAction kCodeActions[] = {
+    {KFC_TAB, Kbd_Tab},         {KFC_CLEAR, Kbd_Clear},     {KFC_HOME, Kbd_Home},
+    {KFC_LEFT, Kbd_Left},       {KFC_UP, Kbd_Up},           {KFC_RIGHT, Kbd_Right},
+    {KFC_DOWN, Kbd_Down},       {KFC_INSERT, Kbd_Insert},   {KFC_DELETE, Kbd_Delete},
+    {KFC_PA1, Kbd_PA1},         {KFC_PA2, Kbd_PA2},         {KFC_PA3, Kbd_PA3},
+    {KFC_RESET, Kbd_Reset},     {KFC_BACKTAB, Kbd_BackTab}, {KFC_NEWLINE, Kbd_NewLine},
+    {KFC_SYSREQ, Kbd_SysReq},   {KFC_ATTN, Kbd_Attention},  {KFC_ERASE_EOF, Kbd_EraseEOF},
+};
+
+bool IsPfCode(std::uint8_t code) { return code >= KFC_PF1 && code <= KFC_PF24; }
+
+KeyAction ActionOf(std::uint8_t code)
 {
-    if (code >= KFC_PF1 && code <= KFC_PF24)
-        return kPolicyPF1 + (code - KFC_PF1);
-    if (code == KFC_PA1)
-        return kPolicyPA1;
-    if (code == KFC_PA2)
-        return kPolicyPA1 + 1;
-    if (code == KFC_PA3)
-        return kPolicyPA1 + 2;
-    return 0;
+    for (const CodeAction& e : kCodeActions)
+        if (e.code == code)
+            return e.action;
+    return nullptr;
 }
 
 void RunAction(std::uint8_t code)
 {
-    switch (code) {
-    case KFC_TAB: Kbd_Tab(); break;
-    case KFC_CLEAR: Kbd_Clear(); break;
-    case KFC_HOME: Kbd_Home(); break;
-    case KFC_LEFT: Kbd_Left(); break;
-    case KFC_UP: Kbd_Up(); break;
-    case KFC_RIGHT: Kbd_Right(); break;
-    case KFC_DOWN: Kbd_Down(); break;
-    case KFC_INSERT: Kbd_Insert(); break;
-    case KFC_DELETE: Kbd_Delete(); break;
-    case KFC_PA1: Kbd_PA1(); break;
-    case KFC_PA2: Kbd_PA2(); break;
-    case KFC_PA3: Kbd_PA3(); break;
-    case KFC_RESET: Kbd_Reset(); break;
-    case KFC_BACKTAB: Kbd_BackTab(); break;
-    case KFC_NEWLINE: Kbd_NewLine(); break;
-    case KFC_SYSREQ: Kbd_SysReq(); break;
-    case KFC_ATTN: Kbd_Attention(); break;
-    case KFC_ERASE_EOF: Kbd_EraseEOF(); break;
-    default:
-        if (code >= KFC_PF1 && code <= KFC_PF24)
-            Kbd_PF(code - KFC_PF1 + 1);
-        break;
-    }
+    if (IsPfCode(code))
+        Kbd_PF(code - KFC_PF1 + 1);
+    else if (KeyAction action = ActionOf(code))
+        action();
 }
 
 // Moves the marking offset one cell per repeat; it never leaves the screen's edges.
@@ -149,7 +139,7 @@ void DrawCursorUnlessMarked()
 
 void RunImmediate(std::uint8_t code)
 {
-    if (Wnd.bTypeAhead && !Wnd.bStartedByOle && !Wnd.bHllapiMode && !Wnd.bMacroRecording)
+    if (TypeAheadInUse())
         ResetTypeAhead(Wnd.nTypeAheadSize);
     RunAction(code);
     KeyboardView().DrawCursor(true);
@@ -167,15 +157,7 @@ bool SessionReady()
 
 bool IsKeyActionCode(std::uint8_t code)
 {
-    switch (code) {
-    case KFC_TAB: case KFC_CLEAR: case KFC_HOME: case KFC_LEFT: case KFC_UP: case KFC_RIGHT:
-    case KFC_DOWN: case KFC_INSERT: case KFC_DELETE: case KFC_PA1: case KFC_PA2: case KFC_PA3:
-    case KFC_RESET: case KFC_BACKTAB: case KFC_NEWLINE: case KFC_SYSREQ: case KFC_ATTN:
-    case KFC_ERASE_EOF:
-        return true;
-    default:
-        return code >= KFC_PF1 && code <= KFC_PF24;
-    }
+    return IsPfCode(code) || ActionOf(code) != nullptr;
 }
 
 bool KeyDownEntry(std::uint8_t virtualKey, bool fromUser, std::uint16_t repeat, std::uint32_t keyFlags)
@@ -292,9 +274,7 @@ void ProcessChar(std::uint8_t ch, KeySource source)
 
 void PlayTypeAheadStep()
 {
-    if (!Session || !Wnd.bTypeAhead || Wnd.bMacroPlaying)
-        return;
-    if (Wnd.bStartedByOle || Wnd.bHllapiMode || Wnd.bMacroRecording)
+    if (!Session || Wnd.bMacroPlaying || !TypeAheadInUse())
         return;
     if (!SessionReady()) {
         UiSink().StartTimer(UiTarget::View, IDT_PLAY_STEP, kPlayStepRetryMs);

@@ -12,6 +12,7 @@
 #include "terminal/scan_codes.h"
 
 #include <algorithm>
+#include <utility>
 
 KeyTranslationTables KeyTables;
 
@@ -189,8 +190,6 @@ bool EndsInExtension(const std::string& name)
     return name.size() >= 4 && name[name.size() - 4] == '.';
 }
 
-void CopySet(KeyTableSet& to, const KeyTableSet& from) { to = from; }
-
 } // namespace
 
 KeyTableSet::KeyTableSet(std::size_t entries)
@@ -264,24 +263,22 @@ std::string KeyMapPath(const std::string& folder, const std::string& mapName)
 int LoadKeyboardMap(bool reset)
 {
     if (reset) {
-        CopySet(KeyTables.default101, BuiltIn101());
-        CopySet(KeyTables.default122, BuiltIn122());
-        CopySet(KeyTables.live101, KeyTables.default101);
-        CopySet(KeyTables.live122, KeyTables.default122);
+        KeyTables.live101 = KeyTables.default101 = BuiltIn101();
+        KeyTables.live122 = KeyTables.default122 = BuiltIn122();
         return 1;
     }
     KeyTableSet* live = KeyTables.Live(Wnd.nKeyboardType);
     if (!live)
         return 1;
     if (Wnd.szCurrentKeyMap[0] == '\0') {
-        CopySet(*live, *KeyTables.Defaults(Wnd.nKeyboardType));
+        *live = *KeyTables.Defaults(Wnd.nKeyboardType);
         return 1;
     }
     KeyTableSet scratch(live->Entries());
     std::string path = KeyMapPath(Wnd.szKeyMapDir, Wnd.szCurrentKeyMap);
     if (!ParseKeyMapFile(path, scratch.tables[0], scratch.tables[1], scratch.tables[2]))
         return 0;
-    CopySet(*live, scratch);
+    *live = std::move(scratch);
     return 1;
 }
 

@@ -15,6 +15,11 @@ std::uint16_t Advance(std::uint16_t pos, std::uint16_t limit)
 
 } // namespace
 
+bool TypeAheadInUse()
+{
+    return Wnd.bTypeAhead && !Wnd.bStartedByOle && !Wnd.bHllapiMode && !Wnd.bMacroRecording;
+}
+
 void ResetTypeAhead(int size)
 {
     TypeAheadBuffer& r = Wnd.TypeAhead;

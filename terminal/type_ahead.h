@@ -15,6 +15,10 @@ struct TypeAheadItem {
 
 inline constexpr int kTypeAheadItemSlots = 4;
 
+// Type-ahead is on and nothing bypasses the ring: neither automation, WinHLLAPI mode nor
+// macro recording.
+bool TypeAheadInUse();
+
 // Empties the ring with the limit min(size, 1000).
 void ResetTypeAhead(int size);
 

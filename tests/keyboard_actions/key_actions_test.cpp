@@ -299,6 +299,19 @@ TEST_F(KeyActionTest, ClearEmptiesTheScreenAndSendsClear)
     ASSERT_EQ(view.invalidations.size(), 1u);
 }
 
+TEST_F(KeyActionTest, ClearedScreenIsUnformattedAndTakesTyping)
+{
+    SetSessionState(SS_SSCP_LU); // no AID goes out, so the keyboard stays free
+    Kbd_Clear();
+    for (char c : std::string("LOGON"))
+        EnterDataChar(static_cast<std::uint8_t>(c), false);
+    EXPECT_EQ(Wnd.nKeyboardLock, kLockFree);
+    EXPECT_EQ(Text(0, 6), "LOGON_");
+    EXPECT_EQ(PS.m_nCursor, 5u);
+    Kbd_Tab();
+    EXPECT_EQ(PS.m_nCursor, 0u);
+}
+
 TEST_F(KeyActionTest, KeysOutsideAnLuLuSession)
 {
     SetSessionState(SS_SSCP_LU);

@@ -7,6 +7,9 @@
 #include "terminal/view_peers.h"
 #include "terminal/virtual_keys.h"
 
+#include <functional>
+#include <set>
+
 namespace {
 
 class KeyDispatchTest : public ScreenTest {
@@ -32,6 +35,56 @@ TEST_F(KeyDispatchTest, KeysRunTheirTranslatedActions)
     EXPECT_TRUE(Key(VK_F1 + 2, 0x3D));
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0][0], 0xF3);
+}
+
+TEST_F(KeyDispatchTest, OnlyTheCodesOfTheKeyTableHaveActions)
+{
+    std::set<int> actions = {0x09, 0x0C, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2D, 0x2E,
+                             0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xF6, 0xF9, 0xFD};
+    for (int f = 0x70; f <= 0x87; ++f)
+        actions.insert(f);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(IsKeyActionCode(static_cast<std::uint8_t>(code)), actions.count(code) == 1) << std::hex << code;
+}
+
+TEST_F(KeyDispatchTest, EachCodeRunsItsOwnAction)
+{
+    auto sentAid = [this]() -> int { return Sent().empty() ? -1 : Sent().back()[0]; };
+    struct Case {
+        std::uint8_t code;
+        std::function<void()> check;
+    } cases[] = {
+        {KFC_RIGHT, [] { EXPECT_EQ(PS.m_nCursor, 23u); }},
+        {KFC_LEFT, [] { EXPECT_EQ(PS.m_nCursor, 21u); }},
+        {KFC_UP, [] { EXPECT_EQ(PS.m_nCursor, 12u); }},
+        {KFC_DOWN, [] { EXPECT_EQ(PS.m_nCursor, 32u); }},
+        {KFC_TAB, [] { EXPECT_EQ(PS.m_nCursor, 30u); }},
+        {KFC_BACKTAB, [] { EXPECT_EQ(PS.m_nCursor, 20u); }},
+        {KFC_HOME, [] { EXPECT_EQ(PS.m_nCursor, 7u); }},
+        {KFC_NEWLINE, [] { EXPECT_EQ(PS.m_nCursor, 30u); }},
+        {KFC_INSERT, [] { EXPECT_TRUE(Wnd.bInsertMode); }},
+        {KFC_DELETE, [] { EXPECT_EQ(Text(20, 8), "abdefgh_"); }},
+        {KFC_ERASE_EOF, [] { EXPECT_EQ(Text(20, 8), "ab______"); }},
+        {KFC_PA1, [&] { EXPECT_EQ(sentAid(), 0x6C); }},
+        {KFC_PA2, [&] { EXPECT_EQ(sentAid(), 0x6E); }},
+        {KFC_PA3, [&] { EXPECT_EQ(sentAid(), 0x6B); }},
+        {KFC_PF1 + 4, [&] { EXPECT_EQ(sentAid(), 0xF5); }},
+        {KFC_PF1 + 15, [&] { EXPECT_EQ(sentAid(), 0xC4); }},
+        {KFC_SYSREQ, [this] { EXPECT_EQ(session.sysReqs, 1); }},
+        {KFC_ATTN, [this] { EXPECT_EQ(session.attns, 1); }},
+        {KFC_RESET, [] { EXPECT_FALSE(Wnd.bInsertMode); }},
+        {KFC_CLEAR, [&] { EXPECT_EQ(sentAid(), 0x6D); EXPECT_EQ(Text(20, 8), "________"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        Sent().clear();
+        Wnd.nKeyboardLock = kLockFree;
+        Wnd.bInsertMode = c.code == KFC_RESET;
+        Put(20, "abcdefgh");
+        PS.m_nCursor = 22;
+        EXPECT_TRUE(KeyDownDispatch(c.code, 1, 0, 0, kSourceUser, false, false));
+        c.check();
+    }
 }
 
 TEST_F(KeyDispatchTest, ShiftAndCtrlTogetherDoNothing)

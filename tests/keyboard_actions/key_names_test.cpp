@@ -1,4 +1,6 @@
+#include "core/policy.h"
 #include "terminal/key_actions.h"
+#include "terminal/key_function_codes.h"
 #include "terminal/key_names.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,22 @@ TEST(KeyNames, TableOrderEndsWithTheFunctionKeys)
     EXPECT_STREQ(KeyNameTable[kKeyNameCount - 1].name, "Pf24");
     for (const KeyNameEntry& e : KeyNameTable)
         EXPECT_NE(e.name, nullptr);
+}
+
+TEST(KeyPolicies, PfAndPaKeysAskTheirOwnSwitch)
+{
+    const std::pair<std::uint8_t, const char*> cases[] = {
+        {KFC_PF1, "PF1KeyDisable"},   {KFC_PF1 + 9, "PF10KeyDisable"}, {KFC_PF1 + 12, "PF13KeyDisable"},
+        {KFC_PF24, "PF24KeyDisable"}, {KFC_PA1, "PA1KeyDisable"},      {KFC_PA2, "PA2KeyDisable"},
+        {KFC_PA3, "PA3KeyDisable"},
+    };
+    for (auto [code, name] : cases) {
+        const char* got = PolicyValueName(KeyPolicyCode(code));
+        ASSERT_NE(got, nullptr) << name;
+        EXPECT_STREQ(got, name);
+    }
+    for (std::uint8_t code : {KFC_TAB, KFC_CLEAR, KFC_RESET, KFC_SYSREQ, KFC_ATTN, KFC_ERASE_EOF})
+        EXPECT_EQ(KeyPolicyCode(code), 0) << int(code);
 }
 
 } // namespace
