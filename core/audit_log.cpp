@@ -1,5 +1,6 @@
 #include "core/audit_log.h"
 
+#include "core/file_names.h"
 #include "core/system_version.h"
 #include "core/version_info.h"
 #include "core/wnd_data.h"
@@ -136,13 +137,8 @@ void CloseAuditFile()
 
 void SetAuditFileName()
 {
-    std::string name = Wnd.szSessionFile;
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
+    std::string name = FileNamePart(Wnd.szSessionFile);
+    name.resize(name.size() - FileExtension(name).size());
     szAuditFileName = name + ".dbg";
 }
 

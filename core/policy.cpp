@@ -3,6 +3,8 @@
 #include "core/registry.h"
 
 #include <iterator>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -49,12 +51,18 @@ const char* const kPolicyKeys[] = {
 const char* const kExplorerKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 const char* const kExplorerValues[] = {"NoRun", "NoSaveSettings", "NoSetTaskbar"};
 
-bool IsSetInStore(RegScope scope, const char* key, const char* name)
+bool IsNonZeroDword(const std::optional<RegValue>& value)
 {
-    auto value = ReadStoreValue(scope, key, name);
-    if (!value || value->type != REG_DWORD || value->bytes.size() != 4)
-        return false;
-    return value->bytes != std::string(4, '\0');
+    return value && value->type == REG_DWORD && value->bytes.size() == 4 && value->bytes != std::string(4, '\0');
+}
+
+// One store: its first place when that key exists, otherwise its second place.
+bool IsSetInStore(RegScope scope, const char* name)
+{
+    for (const char* key : kPolicyKeys)
+        if (StoreKeyExists(scope, key))
+            return IsNonZeroDword(ReadStoreValue(scope, key, name));
+    return false;
 }
 
 } // namespace
@@ -72,11 +80,7 @@ bool IsPolicyDisabled(int code)
     const char* name = PolicyValueName(code);
     if (!name)
         return false;
-    for (RegScope scope : {RegScope::Machine, RegScope::User})
-        for (const char* key : kPolicyKeys)
-            if (IsSetInStore(scope, key, name))
-                return true;
-    return false;
+    return IsSetInStore(RegScope::Machine, name) || IsSetInStore(RegScope::User, name);
 }
 
 bool IsExplorerRestricted(int which)

@@ -39,6 +39,7 @@ void KeepAcrossReset(const CWndData& from, CWndData& to, bool bNewSession)
     KEEP(szSessionTitle);
     KEEP(bModified);
     KEEP(nOSType);
+    KEEP(bPrintBufferPrinted);
     KEEP(hMacroTempFile);
     KEEP(bMacroStepRunning);
     KEEP(bIgnoreNextReturn);

@@ -12,6 +12,7 @@
 #include "terminal/messages.h"
 
 #include <algorithm>
+#include <string>
 
 NvtState Nvt;
 
@@ -38,6 +39,8 @@ struct Parser {
 };
 
 Parser g_parser;
+// Answers to the host, sent once the screen lock is released.
+std::string g_answers;
 
 int Row() { return int(PS.m_nCursor / PS.m_nCols); }
 int Col() { return int(PS.m_nCursor % PS.m_nCols); }
@@ -116,9 +119,15 @@ void SetMode(int mode, bool on)
 
 void AnswerDeviceAttributes(int n)
 {
-    const char* answer = n == 0 ? "\x1b[2;1;1;128;128;1;0x" : "\x1b[3;1;1;128;128;1;0x";
-    if (Tn3270)
-        Tn3270->SendNvt(reinterpret_cast<const std::uint8_t*>(answer), std::char_traits<char>::length(answer));
+    g_answers += n == 0 ? "\x1b[2;1;1;128;128;1;0x" : "\x1b[3;1;1;128;128;1;0x";
+}
+
+void SendAnswers()
+{
+    std::string answers;
+    answers.swap(g_answers);
+    if (Tn3270 && !answers.empty())
+        Tn3270->SendNvt(reinterpret_cast<const std::uint8_t*>(answers.data()), answers.size());
 }
 
 void EraseInDisplay(int n)
@@ -336,6 +345,7 @@ void ResetANSI()
     MutexLock screen(Wnd.hPaintMutex);
     Nvt = NvtState{};
     g_parser = Parser{};
+    g_answers.clear();
     PS.m_RecordAttr = CellAttr{};
     PlainNormal(PS.m_RecordAttr);
     ANSI_EraseScreen();
@@ -360,6 +370,7 @@ void Outbound_ANSI(const std::uint8_t* data, std::size_t length)
         Wnd.bScreenBitmapValid = 0;
         CallPeer(Peers().RedrawCursor);
     }
+    SendAnswers(); // a send may wait on the network: not under the screen lock
     UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 1);
     DataStreamHooks().HostUpdated();
 }

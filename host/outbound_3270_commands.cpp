@@ -195,7 +195,7 @@ void CPresentationSpace::DispatchCommand(const std::uint8_t* record, std::size_t
         WriteStructuredFields(record, length, bBeginOfJob, bEndOfJob);
         break;
     default:
-        if (HostSession()->m_nSessionState == kSessionLuLu && Wnd.nConnection != 2) {
+        if (Wnd.nConnection != 2) { // trace playback writes what it cannot interpret
             SetSenseCode(0x1003, "**ERROR**  Unknown 3270 data command, setting sense code to: 0x1003");
         } else {
             HostLog("ucCommand = default (Write)");

@@ -240,21 +240,30 @@ std::uint32_t CPresentationSpace::PreviousField(std::uint32_t address) const
     return previous;
 }
 
-std::uint32_t CPresentationSpace::NextUnprotectedField(std::uint32_t address, bool bIncludeEmpty) const
+// The first data position of the first unprotected field whose attribute is at or after
+// `address`; false when there is none.
+bool CPresentationSpace::FindUnprotectedField(std::uint32_t address, bool bIncludeEmpty, std::uint32_t& start) const
 {
     std::uint32_t a = address;
     for (std::uint32_t i = 0; i < m_nSize; ++i, a = Next(a)) {
         const std::uint32_t attr = m_pAttrs[a].nAttr;
-        if ((attr & ATTR_FIELD) && !(attr & ATTR_PROTECTED) && (bIncludeEmpty || !IsFieldAttribute(Next(a))))
-            return Next(a);
+        if ((attr & ATTR_FIELD) && !(attr & ATTR_PROTECTED) && (bIncludeEmpty || !IsFieldAttribute(Next(a)))) {
+            start = Next(a);
+            return true;
+        }
     }
-    return address;
+    return false;
+}
+
+std::uint32_t CPresentationSpace::NextUnprotectedField(std::uint32_t address, bool bIncludeEmpty) const
+{
+    std::uint32_t start;
+    return FindUnprotectedField(address, bIncludeEmpty, start) ? start : address;
 }
 
 bool CPresentationSpace::FirstUnprotectedField(std::uint32_t& address) const
 {
-    address = NextUnprotectedField(0, false);
-    return address != 0;
+    return FindUnprotectedField(0, false, address);
 }
 
 std::uint32_t CPresentationSpace::PreviousUnprotectedField(std::uint32_t address) const

@@ -134,6 +134,7 @@ public:
     std::uint8_t m_bRefitFont = 0; // ResetDisplaySize changed the size; the view refits its font
 
 private:
+    bool FindUnprotectedField(std::uint32_t address, bool bIncludeEmpty, std::uint32_t& start) const;
     struct WriteState;
 
     std::uint32_t Next(std::uint32_t address) const { return address + 1 < m_nSize ? address + 1 : 0; }

@@ -33,9 +33,11 @@ bool g_bKeepPrinterUntold = false;
 
 bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
 
+// The type-ahead buffer is the UI thread's; a disconnect on the receive thread (a rejected
+// device type) leaves it alone.
 void ResetTypeAheadWhenOn(int size)
 {
-    if (Wnd.bTypeAhead && !SilentOrHllapi() && !Wnd.bMacroRecording)
+    if (Wnd.bTypeAhead && !SilentOrHllapi() && !Wnd.bMacroRecording && UiSink().IsUiThread())
         CallPeer(Peers().ResetTypeAhead, size);
 }
 

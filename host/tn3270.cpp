@@ -115,12 +115,6 @@ void CTn3270::UpdateFrameState()
     m_Frame = m_Protocol.FrameState();
 }
 
-bool CTn3270::IsTN3270E() const
-{
-    std::lock_guard<std::mutex> lock(m_FrameLock);
-    return m_Frame.bTN3270E;
-}
-
 bool CTn3270::HasFunction(std::uint8_t function) const
 {
     std::lock_guard<std::mutex> lock(m_FrameLock);
@@ -267,7 +261,6 @@ bool CTn3270::Open()
     m_bStopping = false;
     m_Wake.Clear();
     m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
-    m_ReceiveThreadId = m_ReceiveThread.get_id();
     CallPeer(Peers().RefreshConnectionStatus);
     if (Wnd.hWndAssocPrinter) {
         if (Wnd.bPrinterInstance)
@@ -281,6 +274,8 @@ bool CTn3270::Open()
 
 void CTn3270::ThreadProc()
 {
+    // before anything here can close the session: Close then knows not to join this thread
+    m_ReceiveThreadId = std::this_thread::get_id();
     SessionLog("Entering ThreadProc");
     std::uint8_t buffer[4096];
     for (;;) {
@@ -412,8 +407,10 @@ void CTn3270::OnEraseReset()
 {
     UpdateFrameState();
     HostUpdateLock lock(m_bStopping);
-    if (lock.Held())
-        PS.EraseReset(0);
+    if (!lock.Held())
+        return;
+    MutexLock screen(Wnd.hPaintMutex);
+    PS.EraseReset(0);
 }
 
 void CTn3270::OnSessionState(std::uint32_t state)
@@ -506,8 +503,8 @@ bool CTn3270::SendNvt(const std::uint8_t* data, std::size_t length)
 
 bool CTn3270::SendRaw(const std::uint8_t* data, std::size_t length)
 {
-    SessionTrace().Sent(data, length);
     std::lock_guard<std::mutex> lock(m_SendLock);
+    SessionTrace().Sent(data, length); // in the order the bytes go out
     int fd = m_Socket;
     std::size_t sent = 0;
     while (sent < length) {
@@ -565,8 +562,11 @@ void CTn3270::StopReceiveThread()
         return;
     if (m_ReceiveThread.joinable())
         m_ReceiveThread.join();
-    m_ReceiveThreadId = {};
-    fd = m_Socket.exchange(-1);
+    m_ReceiveThreadId = std::thread::id();
+    {
+        std::lock_guard<std::mutex> lock(m_SendLock); // no send is using the descriptor
+        fd = m_Socket.exchange(-1);
+    }
     if (fd >= 0 && ::close(fd) != 0)
         SessionLog(std::string("**ERROR**  closesocket() failed: ") + CloseErrorName(WinsockErrorFromErrno(errno)));
 }

@@ -38,7 +38,6 @@ public:
     // Received bytes, from the receive thread or from trace playback.
     void ReceiveData(const std::uint8_t* data, std::size_t length);
 
-    bool IsTN3270E() const;
     bool HasFunction(std::uint8_t function) const;
 
     bool m_bConnectFailed = false;
@@ -85,7 +84,7 @@ private:
     CWakePipe m_Wake;
     std::atomic<bool> m_bStopping{false};
     std::thread m_ReceiveThread;
-    std::thread::id m_ReceiveThreadId;
+    std::atomic<std::thread::id> m_ReceiveThreadId{}; // set by the receive thread itself
     std::shared_ptr<ConnectAttempt> m_Lookup;
     bool m_bLookupPending = false;
 };

@@ -104,7 +104,6 @@ public:
     Bytes BuildResponse(std::uint32_t senseCode) const;
 
     bool IsTN3270E() const { return m_bTN3270E; }
-    bool IsNvtMode() const { return m_bNvtMode; }
     bool IsNVT(bool strict) const;
     bool EorAgreed() const { return m_bDoEor; }
     bool BinaryAgreed() const { return m_bDoBinary; }
@@ -112,9 +111,7 @@ public:
     bool HasFunction(std::uint8_t function) const { return (m_nFunctions >> function) & 1u; }
     std::uint8_t Functions() const { return m_nFunctions; }
     std::uint16_t SeqNumber() const { return m_nSeqNumber; }
-    std::uint8_t ResponseFlag() const { return m_nResponseFlag; }
     std::uint32_t SessionState() const { return m_nSessionState; }
-    void SetSessionState(std::uint32_t state) { m_nSessionState = state; }
     bool InRecord() const { return m_bInRecord || !m_Record.empty(); }
 
     static std::string GetDeviceType(const std::string& modelName, bool bTN3270E);

@@ -439,8 +439,8 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         if (Wnd.bBeepEnable && (wcc & WCC_ALARM))
             BeepAsync();
         if (wcc & WCC_KEYBOARD_RESTORE) {
+            Wnd.nLastAid = 0x60; // before the macro step that RestoreKeyboard posts
             RestoreKeyboard("WCC_KEYBOARD_RESTORE");
-            Wnd.nLastAid = 0x60;
         }
     }
     NoteScreenUpdate();

@@ -158,15 +158,20 @@ COiaModel& Oia()
 
 void SetOiaHostEventHandler(OiaHostEventHandler handler) { g_hostEvent.store(handler); }
 
+void RefreshOiaParts(unsigned mask)
+{
+    if (!Oia().Update(mask, ReadOiaInputs()))
+        return;
+    Wnd.bHllapiOiaUpdated = 1;
+    OiaHostEventHandler handler = g_hostEvent.load();
+    if (handler && Wnd.bHllapiNotify && Wnd.bHllapiAsyncNotify)
+        handler();
+}
+
 void UpdateOIA(unsigned mask)
 {
     if (!Wnd.bOIAFontCreated || !Wnd.hWnd || !Wnd.hWndView)
         return;
-    if (Oia().Update(mask, ReadOiaInputs())) {
-        Wnd.bHllapiOiaUpdated = 1;
-        OiaHostEventHandler handler = g_hostEvent.load();
-        if (handler && Wnd.bHllapiNotify && Wnd.bHllapiAsyncNotify)
-            handler();
-    }
+    RefreshOiaParts(mask);
     UiSink().Post(UiTarget::View, WMU_OIA_CHANGED);
 }

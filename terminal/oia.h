@@ -94,6 +94,10 @@ COiaModel& Oia();
 using OiaHostEventHandler = void (*)();
 void SetOiaHostEventHandler(OiaHostEventHandler handler);
 
+// Brings OIA parts up to date in the model and raises the programming interface's change
+// flag, without asking the view to show them (the view's own paint does this).
+void RefreshOiaParts(unsigned mask);
+
 // Redraws OIA parts by mask from any thread: updates the model from `Wnd`, the session and
 // the screen, raises the programming interface's change flag, and asks the view to show it.
 // Does nothing until the OIA font, the main window and the view exist.

@@ -12,7 +12,6 @@
 #include "core/trace_switch.h"
 #include "core/ui/first_run_dialog.h"
 #include "core/ui/session_file_dialogs.h"
-#include "core/ui/startup_frame.h"
 #include "core/ui/startup_parts.h"
 #include "core/version_info.h"
 #include "core/window_title.h"
@@ -29,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QMainWindow>
 #include <QResource>
 #include <QTimer>
 #include <csignal>
@@ -77,8 +75,6 @@ std::string FirstCommandLineFile()
 }
 
 } // namespace
-
-QMainWindow* CreateMainFrame() { return new CMainFrame(IsPolicyDisabled); }
 
 COrvaneApp::COrvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -148,7 +144,7 @@ bool COrvaneApp::InitInstance()
     InitAuditLock();
     CaptureCommandLine(ArgumentBytes(arguments()));
     InitWndDefaults(false);
-    m_frame = CreateMainFrame();
+    m_frame = new CMainFrame(IsPolicyDisabled);
     Wnd.hWnd = static_cast<QWidget*>(m_frame);
     CheckPrinterSwitch();
     Wnd.bHllapiMode = CheckHllapiSwitch();
@@ -157,12 +153,10 @@ bool COrvaneApp::InitInstance()
     std::string file;
     if (!GetCommandLineFile(file, 1))
         ShowFrameAtStart();
-    // Read before it is written, so that the second phase still sees a first run.
-    m_nFirstTime = GetFirstTime();
-    SetFirstTime();
-    auto* steps = dynamic_cast<IStartupFrame*>(m_frame);
-    if (steps && Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
-        steps->SetupMenu();
+    // The second phase still sees a first run.
+    m_nFirstTime = TakeFirstTime();
+    if (Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
+        m_frame->SetupMenu();
     if (!InitSessionAtStartup())
         return false;
     if (Wnd.bStartedByOle)
@@ -177,10 +171,7 @@ bool COrvaneApp::InitInstance()
 
 void COrvaneApp::ShowFrameAtStart()
 {
-    if (auto* steps = dynamic_cast<IStartupFrame*>(m_frame))
-        steps->PlaceForStart();
-    else
-        m_frame->move(100, 100);
+    m_frame->PlaceForStart();
     if (!m_bShowHidden)
         m_frame->show();
 }
@@ -262,8 +253,7 @@ bool COrvaneApp::InitSessionAtStartup()
         CSession::StartSession(FirstCommandLineFile(), false);
     CStatusBarTools::StatusBar_Connection();
     m_frame->setAcceptDrops(true);
-    if (auto* steps = dynamic_cast<IStartupFrame*>(m_frame))
-        steps->ApplyFont(false);
+    m_frame->ApplyFont(false);
     return true;
 }
 

@@ -5,12 +5,8 @@
 
 #include <QApplication>
 #include <cstdint>
-#include <memory>
 
-class QMainWindow;
-
-// The main frame of the program.
-QMainWindow* CreateMainFrame();
+class CMainFrame;
 
 class COrvaneApp : public QApplication {
     Q_OBJECT
@@ -43,7 +39,7 @@ private:
     void CloseTraceFiles();
 
     CQtUiSink m_sink;
-    QMainWindow* m_frame = nullptr;
+    CMainFrame* m_frame = nullptr;
     bool m_bResLoaded = false;
     bool m_bQuitRequested = false;
     bool m_bShowHidden = false;

@@ -33,6 +33,7 @@ SessionFileDialog::SessionFileDialog(QWidget* parent, const FileDialogRequest& r
     setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     setFilter(filter() & ~QDir::CaseSensitive); // "Payroll.DCNF" shows under "*.dcnf"
     setNameFilters(NameFilters(r.filters));
+    FollowExecutablesOnly(r.filters);
     setDefaultSuffix(QString::fromStdString(r.defaultSuffix));
     if (!r.folder.empty())
         setDirectory(QString::fromStdString(r.folder));
@@ -43,6 +44,18 @@ SessionFileDialog::SessionFileDialog(QWidget* parent, const FileDialogRequest& r
     if (r.shortcutControls)
         AddShortcutControls();
     m_confirmTarget = r.shortcutControls;
+}
+
+// While a filter of programs is chosen only the files that may be run are listed.
+void SessionFileDialog::FollowExecutablesOnly(const FileFilterList& filters)
+{
+    auto apply = [this, filters](const QString& chosen) {
+        const qsizetype i = nameFilters().indexOf(chosen);
+        const bool executables = i >= 0 && static_cast<size_t>(i) < filters.size() && filters[static_cast<size_t>(i)].executablesOnly;
+        setFilter(executables ? filter() | QDir::Executable : filter() & ~QDir::Executable);
+    };
+    connect(this, &QFileDialog::filterSelected, this, apply);
+    apply(selectedNameFilter());
 }
 
 void SessionFileDialog::AddRow(QWidget* widget)

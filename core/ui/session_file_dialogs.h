@@ -23,6 +23,7 @@ private:
     void AddAutoConnectBox();
     void AddShortcutControls();
     void AddRow(QWidget* widget);
+    void FollowExecutablesOnly(const FileFilterList& filters);
 
     bool m_confirmTarget = false;
     QCheckBox* m_autoConnectBox = nullptr;

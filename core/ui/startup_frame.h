@@ -1,5 +1,4 @@
-// What the start-up asks of the main frame beyond a QMainWindow. The frame implements this
-// interface; a frame without it is shown at its own size.
+// What the start-up asks of the main frame beyond a QMainWindow.
 #pragma once
 
 class IStartupFrame {

@@ -550,13 +550,6 @@ void CMainFrame::resizeEvent(QResizeEvent* e)
     m_view->SetNoErase(true);
     QMainWindow::resizeEvent(e);
     m_view->SetNoErase(false);
-    if (Wnd.bAutoFontSize) {
-        if (FitFontToWindow()) {
-            m_view->RecreateScreenImage();
-            m_view->viewport()->update();
-        }
-    } else if (!Wnd.bAutoWindowSize)
-        m_view->UpdateScrollRanges();
     OnSetMessageString(kIdleMessage);
 }
 

@@ -156,6 +156,19 @@ void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, s
     OnPrivateMessage(msg, wParam, lParam);
 }
 
+void CTerminalView::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    if (Wnd.bAutoFontSize) {
+        if (FitFontToWindow()) {
+            RecreateScreenImage();
+            viewport()->update();
+        }
+    } else if (!Wnd.bAutoWindowSize) {
+        UpdateScrollRanges();
+    }
+}
+
 void CTerminalView::ApplyFont(bool recreate)
 {
     if (Wnd.bAutoFontSize)
@@ -251,6 +264,7 @@ void CTerminalView::PaintOia(QPainter& p)
     p.setPen(colours.foreground);
     p.drawLine(0, lineY, client.width() - 1, lineY);
     const QPoint origin(-Wnd.nScrollX, client.bottom() + 1 - Wnd.nCharHeight);
+    RefreshOiaParts(kOiaAll); // every paint shows the whole OIA as it stands
     PaintOiaCells(p, origin, Oia().Cells(), ScreenFonts().oia, {Wnd.nCharHeight, Wnd.nCharWidth}, colours);
 }
 

@@ -51,6 +51,20 @@ TEST_F(DialogTest, OpenDialogShowsTheRequestAndTheAutoConnectBox)
     EXPECT_EQ(d.findChild<QPushButton*>("shortcutOptions"), nullptr);
 }
 
+TEST_F(DialogTest, ProgramFilterListsOnlyExecutables)
+{
+    SessionFileDialog programs(nullptr, OpenDialogRequest(kPickProgram));
+    EXPECT_TRUE(programs.filter() & QDir::Executable);
+    programs.selectNameFilter(programs.nameFilters().at(1));
+    emit programs.filterSelected(programs.nameFilters().at(1)); // as a choice in the filter box does
+    EXPECT_FALSE(programs.filter() & QDir::Executable);
+    emit programs.filterSelected(programs.nameFilters().at(0));
+    EXPECT_TRUE(programs.filter() & QDir::Executable);
+
+    SessionFileDialog sessions(nullptr, OpenDialogRequest(kOpenSession));
+    EXPECT_FALSE(sessions.filter() & QDir::Executable);
+}
+
 TEST_F(DialogTest, AutoConnectBoxStateIsStoredOnCancelAndStartsUncheckedNextTime)
 {
     WhenShown([](SessionFileDialog& d) {

@@ -106,6 +106,15 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     SetText(Wnd.szSessionFile, "/srv/a.dcnf");
     Wnd.bModified = 1;
     Wnd.nKeyboardResetsOccurred = 4;
+    Wnd.nKeyboardResetsNeeded = 2;
+    Wnd.bPrintBufferPrinted = 1;
+    Wnd.hMacroTempFile = 9;
+    Wnd.bMacroStepRunning = 1;
+    Wnd.bIgnoreNextReturn = 1;
+    Wnd.hTextTraceFile = 8;
+    Wnd.nHllapiKeyIntercept = 2;
+    Wnd.chHllapiSessionLetter = 'B';
+    Wnd.bHllapiWaiting = 1;
     Wnd.nHostCodePageID = 1;
     Wnd.PcToHost['A'] = 0xC1;
     Wnd.nPortNumber = 992;
@@ -123,6 +132,15 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     EXPECT_STREQ(Wnd.szSessionFile, "/srv/a.dcnf");
     EXPECT_EQ(Wnd.bModified, 1);
     EXPECT_EQ(Wnd.nKeyboardResetsOccurred, 4);
+    EXPECT_EQ(Wnd.nKeyboardResetsNeeded, 2);
+    EXPECT_EQ(Wnd.bPrintBufferPrinted, 1);
+    EXPECT_EQ(Wnd.hMacroTempFile, 9);
+    EXPECT_EQ(Wnd.bMacroStepRunning, 1);
+    EXPECT_EQ(Wnd.bIgnoreNextReturn, 1);
+    EXPECT_EQ(Wnd.hTextTraceFile, 8);
+    EXPECT_EQ(Wnd.nHllapiKeyIntercept, 2);
+    EXPECT_EQ(Wnd.chHllapiSessionLetter, 'B');
+    EXPECT_EQ(Wnd.bHllapiWaiting, 0);
     EXPECT_EQ(Wnd.PcToHost['A'], 0xC1);
     EXPECT_EQ(Wnd.nPortNumber, 23);
     EXPECT_EQ(Wnd.nHostCodePageID, 10009);
@@ -132,6 +150,7 @@ TEST_F(WndDefaultsTest, WhatSurvivesAReset)
     EXPECT_EQ(Wnd.hWndStatusBar, nullptr);
     EXPECT_EQ(Wnd.bFmiBound, 0);
     EXPECT_NE(Wnd.hPaintMutex, nullptr);
+    Wnd.hMacroTempFile = Wnd.hTextTraceFile = kNoFile; // not open: nothing may close them
 }
 
 // The new-session wizard resets the record between a backup and a restore.
@@ -229,7 +248,15 @@ TEST_F(WndDefaultsTest, LanguageFromTheResources)
 TEST(PaperSizes, TableByPaperCode)
 {
     const std::tuple<int, double, double> cases[] = {
-        {1, 8.5, 11}, {4, 17, 11}, {9, 8.27, 11.7}, {20, 4.13, 9.5}, {35, 6.93, 4.92}, {41, 8.5, 13}};
+        {1, 8.5, 11},      {2, 8.5, 11},      {3, 11, 17},       {4, 17, 11},       {5, 8.5, 14},
+        {6, 5.5, 8.5},     {7, 7.25, 10.5},   {8, 11.7, 16.5},   {9, 8.27, 11.7},   {10, 8.27, 11.7},
+        {11, 5.83, 8.27},  {12, 9.84, 13.9},  {13, 7.17, 10.1},  {14, 8.5, 13},     {15, 8.46, 10.8},
+        {16, 10, 14},      {17, 11, 17},      {18, 8.5, 11},     {19, 3.88, 8.88},  {20, 4.13, 9.5},
+        {21, 4.5, 10.3},   {22, 4.75, 11},    {23, 5, 11.5},     {24, 17, 22},      {25, 22, 34},
+        {26, 34, 44},      {27, 4.33, 8.66},  {28, 6.38, 9.02},  {29, 12.8, 18},    {30, 9.02, 12.8},
+        {31, 4.49, 6.38},  {32, 4.49, 9.02},  {33, 9.84, 13.9},  {34, 6.93, 9.84},  {35, 6.93, 4.92},
+        {36, 4.33, 9.06},  {37, 3.88, 7.5},   {38, 3.63, 6.5},   {39, 14.9, 11},    {40, 8.5, 12},
+        {41, 8.5, 13}};
     for (const auto& [code, w, h] : cases) {
         const PaperSize* size = FindPaperSize(code);
         ASSERT_NE(size, nullptr) << code;

@@ -8,6 +8,7 @@
 #include "host/host_session.h"
 #include "host/presentation_space.h"
 #include "platform/ui_sink.h"
+#include "terminal/messages.h"
 #include "screen_dump.h"
 #include "../support/recording_session.h"
 
@@ -28,6 +29,8 @@ struct RecordingSink : IUiSink {
     void Post(UiTarget target, unsigned msg, std::uintptr_t, std::intptr_t lParam) override
     {
         posts.push_back({target, msg, lParam});
+        if (msg == WMU_MACRO_STEP)
+            aidAtMacroStep.push_back(Wnd.nLastAid); // what the UI thread may read at once
     }
     void StartTimer(UiTarget, unsigned id, unsigned ms) override { timers.push_back({id, ms}); }
     void StopTimer(UiTarget, unsigned id) override { stopped.push_back(id); }
@@ -45,6 +48,7 @@ struct RecordingSink : IUiSink {
     std::vector<std::pair<unsigned, unsigned>> timers;
     std::vector<unsigned> stopped;
     int beeps = 0;
+    std::vector<int> aidAtMacroStep;
 };
 
 struct RecordingHooks : IDataStreamHooks {

@@ -128,6 +128,8 @@ const Golden kGolden[] = {
     {"EAU nulls unprotected fields, resets MDTs, unlocks", kForm, kModifiedForm, 17, "6F",
      "@....@wxyz" "@........." "..........", "0:00 5:20 10:00", 1, 0, "", 0, true},
     {"EAU on an unformatted screen clears it", "ABC", {}, 2, "6F", kBlank, "", 0, 0, "", 0, true},
+    {"EAU of a field that wraps from the last cell", "abcd@wxyzq" "rstuvwxyzq" "ABCDEFGHI@", {0x20, 0x01}, 17, "6F",
+     "....@wxyzq" "rstuvwxyzq" "ABCDEFGHI@", "4:20 29:00", 0, 0, "", 0, true},
     {"EAU TN short code", kForm, kModifiedForm, 17, "0F",
      "@....@wxyz" "@........." "..........", "0:00 5:20 10:00", 1, 0, "", 0, true},
     // Reads
@@ -351,6 +353,7 @@ TEST_F(Outbound24x80, KeyboardRestoreAlarmAndCounting)
     EXPECT_EQ(Wnd.nKeyboardLock, 0);
     EXPECT_EQ(Wnd.nKeyboardResetsOccurred, 1);
     EXPECT_EQ(Wnd.nLastAid, 0x60);
+    EXPECT_EQ(sink.aidAtMacroStep, std::vector<int>{0x60}) << "the AID is reset before the macro step is posted";
     EXPECT_EQ(sink.beeps, 1);
     EXPECT_TRUE((std::find(sink.posts.begin(), sink.posts.end(), test::Posted{UiTarget::Frame, WMU_MACRO_STEP, 0}) !=
                  sink.posts.end()));

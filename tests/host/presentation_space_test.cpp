@@ -71,6 +71,11 @@ TEST_F(Screen, FieldWalksSkipEmptyFieldsUnlessAsked)
     EXPECT_EQ(ps.GetFieldLength(12, false), 2u); // Q and R, not the nulls
     EXPECT_TRUE(ps.IsNumeric(14));
     EXPECT_TRUE(ps.IsProtected(8));
+
+    // an unprotected field attribute on the last cell: its field starts at 0
+    test::Load(ps, "AB@xyz" "......................." "@", {0x60, 0x40});
+    EXPECT_TRUE(ps.FirstUnprotectedField(first));
+    EXPECT_EQ(first, 0u);
 }
 
 TEST_F(Screen, ModifiedFieldWalkStopsAtTheFirstAgain)

@@ -2,6 +2,9 @@
 #include "session_fixture.h"
 #include "terminal/virtual_keys.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace fakehost;
 
 namespace {
@@ -71,8 +74,28 @@ TEST_F(NvtSending, PlainTelnetKeysAreRawWithIacDoubled)
 
 namespace {
 
+// Notes, for every send, whether another thread could take the screen lock meanwhile.
+class ScreenLockProbe : public ISessionTrace {
+public:
+    void Sent(const std::uint8_t*, std::size_t) override
+    {
+        bool free = false;
+        std::thread([&] {
+            free = Wnd.hPaintMutex->try_lock();
+            if (free)
+                Wnd.hPaintMutex->unlock();
+        }).join();
+        heldDuringSend = heldDuringSend || !free;
+    }
+    void Received(const std::uint8_t*, std::size_t) override {}
+    void SessionInfo(const std::uint8_t*, std::size_t) override {}
+    std::atomic<bool> heldDuringSend{false};
+};
+
 TEST_F(NvtSending, DeviceAttributeRequestsAreAnswered)
 {
+    ScreenLockProbe probe;
+    SetSessionTrace(&probe);
     FakeTn3270Host host;
     const std::string first = "\x1b[2;1;1;128;128;1;0x", other = "\x1b[3;1;1;128;128;1;0x";
     host.Send(Raw({0x1B, '[', '0', 'x'}))
@@ -84,6 +107,8 @@ TEST_F(NvtSending, DeviceAttributeRequestsAreAnswered)
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
     EXPECT_GE(sink.CountPosts(0x0400 + 16, 0), 1) << "NVT text asks the view to repaint";
+    SetSessionTrace(nullptr);
+    EXPECT_FALSE(probe.heldDuringSend) << "the answer waits on the network without the screen lock";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "host/inbound_3270.h"
 #include "platform/string_table.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <netinet/in.h>
@@ -248,6 +249,9 @@ TEST_F(SessionTest, WontBinaryClosesFromTheReceiveThread)
 TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
 {
     Wnd.bTN3270E = 1;
+    Wnd.bTypeAhead = 1;
+    std::atomic<bool> typeAheadOffUiThread{false};
+    Peers().ResetTypeAhead = [&](int) { typeAheadOffUiThread = typeAheadOffUiThread || !sink.IsUiThread(); };
     SetText(Wnd.szDeviceName, "BUSYLU");
     FakeTn3270Host host;
     host.Send(Raw({0xFF, 0xFD, 40}))
@@ -262,6 +266,7 @@ TEST_F(SessionTest, RejectedDeviceNameDisconnectsWithTheReason)
     EXPECT_TRUE(WaitUntil([&] { return sink.Boxes().size() == 1; }));
     EXPECT_EQ(sink.Boxes(), std::vector<std::string>{Text(10612)});
     EXPECT_FALSE(sink.waitedOffUiThread) << "the receive thread never waits for the user";
+    EXPECT_FALSE(typeAheadOffUiThread) << "the type-ahead buffer belongs to the UI thread";
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
 }
@@ -297,9 +302,48 @@ INSTANTIATE_TEST_SUITE_P(CommandBytes, SscpLuText,
                                            SscpTextCase{"ReadModifiedAll", "> READY"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SessionTest, ModeChangeErasesTheScreenOnlyUnderTheScreenLock)
+{
+    Wnd.bTN3270E = 1;
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    host.Send(Cat(Cat(Raw({0, 0, 0, 0, 0}), LogonScreen("BEFORE THE NVT TEXT")), kEor))
+        .Hold()
+        .Send(Cat(Raw({5, 0, 0, 0, 0, 'x'}), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(screens.WaitFor(1));
+    {
+        MutexLock screen(Wnd.hPaintMutex); // the view painting
+        host.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(RowText(0).substr(0, 21), " BEFORE THE NVT TEXT ") << "the screen changed under the painter";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return RowText(0)[0] == 'x'; })) << "the NVT text follows the erase";
+    host.Release();
+}
+
+// Keeps the first byte of every record-sized send the session traces.
+class FirstByteTrace : public ISessionTrace {
+public:
+    void Sent(const std::uint8_t* data, std::size_t length) override
+    {
+        std::lock_guard<std::mutex> l(lock);
+        if (length > 100)
+            firsts.push_back(data[0]);
+    }
+    void Received(const std::uint8_t*, std::size_t) override {}
+    void SessionInfo(const std::uint8_t*, std::size_t) override {}
+    std::mutex lock;
+    Bytes firsts;
+};
+
 TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
 {
     constexpr int kEach = 200;
+    FirstByteTrace trace;
+    SetSessionTrace(&trace);
     FakeTn3270Host host;
     PlainNegotiation(host, "IBM-3278-2");
     host.ReadRecords(2 * kEach);
@@ -317,12 +361,16 @@ TEST_F(SessionTest, SendsFromTwoThreadsDoNotInterleave)
     b.join();
     std::string error;
     ASSERT_TRUE(host.Finish(&error)) << error;
+    SetSessionTrace(nullptr);
+    Bytes wireFirsts;
     for (const auto& r : host.Records()) {
         ASSERT_EQ(r.size(), 700u);
         Bytes expected(700, r[0]);
         expected[350] = 0xFF;
         ASSERT_EQ(r, expected);
+        wireFirsts.push_back(r[0]);
     }
+    EXPECT_EQ(trace.firsts, wireFirsts) << "the trace holds the sends in the order they went out";
 }
 
 TEST_F(SessionTest, CloseWhileTheReceiveThreadWaitsForTheHostUpdateLock)

@@ -196,3 +196,16 @@ TEST_F(FrameTest, DisplaySessionFileBringsItsPlacement)
 }
 
 } // namespace
+
+TEST_F(FrameTest, AutoFontSizeFitsTheCellToTheViewportItIsFirstShownWith)
+{
+    Wnd.bAutoFontSize = 1;
+    frame->resize(1000, 700); // before the first show: the view does not know its size yet
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QApplication::processEvents();
+    const QSize client = frame->View()->viewport()->size();
+    const CellSize expected = CellForClient(client.width(), client.height(), 24, 80);
+    EXPECT_EQ(Wnd.nCharWidth, expected.width);
+    EXPECT_EQ(Wnd.nCharHeight, expected.height);
+}

@@ -200,3 +200,20 @@ TEST_F(FrameTest, OiaIsPaintedOnTheBottomCell)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameTest, EveryPaintShowsTheWholeOiaAsItStands)
+{
+    ShowFrame();
+    CreateOIAFont();
+    Oia().Reset();
+    Wnd.nConnection = 1;
+    frame->View()->viewport()->repaint(); // nothing called UpdateOIA: the paint fills it in
+    const auto cells = Oia().Cells();
+    EXPECT_EQ(std::string(cells.begin(), cells.begin() + 3), "T  ");
+    EXPECT_EQ(std::string(cells.begin() + 74, cells.begin() + 79), " 1/1 ");
+    Oia().Reset();
+}
+
+} // namespace

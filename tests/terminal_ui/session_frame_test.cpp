@@ -1,11 +1,14 @@
 #include "fake_session.h"
 #include "frame_fixture.h"
 
+#include "core/session_file_host.h"
 #include "host/presentation_space.h"
 #include "host/tn3270.h"
 #include "terminal/messages.h"
+#include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -146,6 +149,38 @@ TEST_F(FrameTest, CloseDuringAConnectCancelsItAndWaitsForItsEnd)
     UiSink().Post(UiTarget::Frame, WM_CLOSE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000));
     Session = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, ConnectionStatusReachesThePanes)
+{
+    ShowFrame();
+    FakeSession session;
+    Wnd.nConnection = 1;
+    SetText(Wnd.szLUName, "LU00042");
+    session.SetStatusText(IDS_MACRO_PLAYING, " 127.0.0.1"); // any text of the string table
+    RefreshConnectionStatus();
+    QApplication::processEvents();
+    const QString status = QString::fromStdString(*LoadResString(IDS_MACRO_PLAYING) + " 127.0.0.1");
+    EXPECT_EQ(frame->StatusPane(kPaneConnection)->text(), status);
+    EXPECT_EQ(frame->StatusPane(kPaneDevice)->text(), "LU00042");
+
+    session.m_nConnectionState = CS_NOT_CONNECTED;
+    RefreshConnectionStatus();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->StatusPane(kPaneConnection)->text().toStdString(), *LoadResString(IDS_PRINTER_IDLE));
+    EXPECT_EQ(frame->StatusPane(kPaneDevice)->text(), "");
+    SetStatusPaneText(kPaneConnection, "");
+    SetStatusPaneText(kPaneDevice, "");
+}
+
+TEST_F(FrameTest, CursorBlinkRestartsWithTheSessionFile)
+{
+    SessionFileHost().RestartCursorBlink();
+    EXPECT_TRUE(frame->View()->IsViewTimerRunning(IDT_CURSOR_BLINK));
 }
 
 } // namespace
