@@ -48,7 +48,7 @@ inline constexpr int kTypeAheadSlots = 1000;
 struct TypeAheadBuffer {
     std::uint16_t wSlots[kTypeAheadSlots] = {};
     std::uint16_t nStart = 0; // always 0
-    std::uint16_t nLimit = 0; // min(BufferSize, 1000)
+    std::uint16_t nLimit = kTypeAheadSlots; // min(BufferSize, 1000); the whole ring until the first reset
     std::uint16_t nHead = 0;  // next write
     std::uint16_t nTail = 0;  // next read
     std::uint16_t bFull = 0;

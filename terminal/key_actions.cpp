@@ -62,6 +62,26 @@ void MoveCursor(std::uint32_t address)
     view.DrawCursor(true);
 }
 
+// A cell's byte is read through its own Graphic Escape flag and character set; a typed
+// character is a PC character of the base set, and a moved byte takes its code along.
+constexpr std::uint32_t kCharSetBits = 0xFF;
+
+void StoreTypedChar(std::uint32_t a, std::uint8_t ch)
+{
+    PS.m_pChars[a] = ch;
+    PS.m_pAttrs[a].nAttr &= ~ATTR_GE;
+    PS.m_pAttrs[a].nSet &= ~kCharSetBits;
+}
+
+void MoveCellByte(std::uint32_t to, std::uint32_t from)
+{
+    CellAttr& dst = PS.m_pAttrs[to];
+    const CellAttr& src = PS.m_pAttrs[from];
+    PS.m_pChars[to] = PS.m_pChars[from];
+    dst.nAttr = (dst.nAttr & ~ATTR_GE) | (src.nAttr & ATTR_GE);
+    dst.nSet = (dst.nSet & ~kCharSetBits) | (src.nSet & kCharSetBits);
+}
+
 std::vector<std::uint8_t> CharsOf(std::uint32_t first, std::uint32_t count)
 {
     return std::vector<std::uint8_t>(PS.m_pChars.begin() + first, PS.m_pChars.begin() + first + count);
@@ -97,10 +117,10 @@ bool InsertChar(std::uint32_t cursor, std::uint8_t ch)
         return false;
     for (std::uint32_t a = end; a != cursor;) {
         std::uint32_t prev = PreviousAddress(a);
-        PS.m_pChars[a] = PS.m_pChars[prev];
+        MoveCellByte(a, prev);
         a = prev;
     }
-    PS.m_pChars[cursor] = ch;
+    StoreTypedChar(cursor, ch);
     PS.SetMDT(cursor);
     Wnd.bScreenBitmapValid = 0;
     KeyboardView().InvalidateScreen(false);
@@ -110,7 +130,7 @@ bool InsertChar(std::uint32_t cursor, std::uint8_t ch)
 void ReplaceChar(std::uint32_t cursor, std::uint8_t ch)
 {
     std::vector<std::uint8_t> previous = CharsOf(cursor, 1);
-    PS.m_pChars[cursor] = ch;
+    StoreTypedChar(cursor, ch);
     PS.SetMDT(cursor);
     if (PS.IsDisplay(cursor)) {
         KeyboardView().RedrawCells(previous, cursor, 1);
@@ -338,8 +358,8 @@ void Kbd_Delete()
 {
     EditFieldRun("Kbd_Delete()", [](std::uint32_t c, std::uint32_t n) {
         for (std::uint32_t i = 0; i + 1 < n; ++i)
-            PS.m_pChars[c + i] = PS.m_pChars[c + i + 1];
-        PS.m_pChars[c + n - 1] = 0;
+            MoveCellByte(c + i, c + i + 1);
+        StoreTypedChar(c + n - 1, 0);
     });
 }
 

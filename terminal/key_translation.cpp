@@ -107,14 +107,21 @@ KeyTableSet BuiltIn101()
     return s;
 }
 
+// Keypad rows whose entries only repeat the key's own virtual key with Num Lock off.
+constexpr std::uint16_t kKeypadCursorScanCodes[] = {0x47, 0x48, 0x4B, 0x4D, 0x50, 0x52, 0x53};
+
 // The 122-key tables are indexed without the extended bit: the plain rows of the 101-key
-// tables, the upper function keys, and Enter on the right Ctrl position.
+// tables, the upper function keys, and Enter on the right Ctrl position. The index cannot
+// tell a keypad digit from its cursor key, so the keypad's cursor rows stay unmapped and
+// each key keeps its own virtual key: with Num Lock on, the digit.
 KeyTableSet BuiltIn122()
 {
     KeyTableSet from101 = BuiltIn101();
     KeyTableSet s(kKeyTable122Entries);
     for (int t = 0; t < 3; ++t)
         std::copy_n(from101.tables[t].begin(), kLastPlainScanCode + 1, s.tables[t].begin());
+    for (std::uint16_t scan : kKeypadCursorScanCodes)
+        SetAll(s, scan, 0);
     SetFunctionKeys(s);
     SetRow(s, 0x1D, VK_RETURN, 0, 0);
     return s;

@@ -135,6 +135,28 @@ TEST_F(KeyTranslationTest, Keyboard122IndexesWithoutTheExtendedBit)
     EXPECT_EQ(Shifted(VK_F1, 0x3B), VK_F13);
 }
 
+TEST_F(KeyTranslationTest, Keyboard122KeypadDigitsStayDigitsWithNumLock)
+{
+    Wnd.nKeyboardType = kKeyboard122;
+    KeyState.bNumLockOn = true;
+    const std::pair<std::uint32_t, std::uint8_t> digits[] = {
+        {0x47, VK_NUMPAD0 + 7}, {0x48, VK_NUMPAD0 + 8}, {0x4B, VK_NUMPAD0 + 4}, {0x4D, VK_NUMPAD0 + 6},
+        {0x50, VK_NUMPAD0 + 2}, {0x52, VK_NUMPAD0},     {0x53, VK_DECIMAL},
+    };
+    for (auto [scan, vk] : digits)
+        EXPECT_EQ(Plain(vk, scan), vk) << std::hex << scan;
+    KeyState.bNumLockOn = false;
+    const std::pair<std::uint32_t, std::uint8_t> cursorKeys[] = {
+        {0x47, VK_HOME}, {0x148, VK_UP}, {0x14B, VK_LEFT}, {0x4D, VK_RIGHT}, {0x150, VK_DOWN},
+        {0x152, VK_INSERT}, {0x53, VK_DELETE},
+    };
+    for (auto [scan, vk] : cursorKeys)
+        EXPECT_EQ(Plain(vk, scan), vk) << std::hex << scan;
+    EXPECT_EQ(Plain(VK_PRIOR, 0x149), KFC_PA1);
+    EXPECT_EQ(Plain(VK_NEXT, 0x51), KFC_PA2);
+    EXPECT_EQ(Plain(VK_END, 0x14F), KFC_ERASE_EOF);
+}
+
 TEST_F(KeyTranslationTest, MapReplacesTheLiveTables)
 {
     WriteMap("host.kmp", {{0x01, 0xC3, 0xF6, 0x00C3}, {0x1E, 0x70, 0x41, 0x41}, {0x11D, 0x0D, 0x0D, 0x0D}});

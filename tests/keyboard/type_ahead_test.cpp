@@ -25,6 +25,15 @@ TEST_F(TypeAheadTest, LimitHoldsWholeItemsOnly)
         EXPECT_EQ(Fill(size), items) << "BufferSize " << size;
 }
 
+TEST_F(TypeAheadTest, RingTakesKeysBeforeItsFirstReset)
+{
+    // Type-ahead switched on after a session started without it: the ring was never reset.
+    int stored = 0;
+    while (AddTypeAhead(Key(static_cast<std::uint8_t>(stored))) == 0 && stored <= 1000)
+        ++stored;
+    EXPECT_EQ(stored, 250);
+}
+
 TEST_F(TypeAheadTest, FullRingRefusesUntilOneIsTaken)
 {
     EXPECT_EQ(Fill(12), 3);

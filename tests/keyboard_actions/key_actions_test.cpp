@@ -8,6 +8,14 @@ namespace {
 
 using KeyActionTest = ScreenTest;
 
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> b)
+{
+    std::vector<std::uint8_t> v;
+    for (int x : b)
+        v.push_back(static_cast<std::uint8_t>(x));
+    return v;
+}
+
 struct MoveCase {
     const char* name;
     void (*action)();
@@ -172,6 +180,60 @@ TEST_F(KeyActionTest, InsertOnAFullUnformattedScreenOverflows)
     EXPECT_EQ(Text(0, 40), std::string(40, 'q'));
 }
 
+TEST_F(KeyActionTest, EditedBytesKeepTheirOwnCode)
+{
+    auto escaped = [](std::uint32_t a) { return (PS.m_pAttrs[a].nAttr & ATTR_GE) != 0; };
+    auto charSet = [](std::uint32_t a) { return PS.m_pAttrs[a].nSet & 0xFF; };
+    auto setUp = [&] {
+        Put(20, "ab");
+        PS.m_pChars[22] = 0x85; // a Graphic Escape line glyph in host code
+        PS.m_pAttrs[22].nAttr |= ATTR_GE;
+        PS.m_pChars[23] = 0x41;
+        PS.m_pAttrs[23].nSet = 0xF1;
+        PS.m_pChars[24] = 0;
+    };
+    setUp();
+    PS.m_nCursor = 22; // typed over: a PC character of the base set
+    EnterDataChar('x', false);
+    EXPECT_EQ(PS.m_pChars[22], 'x');
+    EXPECT_FALSE(escaped(22));
+    EnterDataChar('y', false);
+    EXPECT_EQ(charSet(23), 0u);
+
+    setUp();
+    Wnd.bInsertMode = 1; // shifted right: the code moves with the byte
+    PS.m_nCursor = 21;
+    EnterDataChar('X', false);
+    EXPECT_EQ(Text(20, 3), "aXb");
+    EXPECT_EQ(PS.m_pChars[23], 0x85);
+    EXPECT_TRUE(escaped(23));
+    EXPECT_EQ(charSet(24), 0xF1u);
+    EXPECT_FALSE(escaped(21));
+    EXPECT_FALSE(escaped(22));
+    EXPECT_EQ(charSet(23), 0u);
+    Wnd.bInsertMode = 0;
+
+    Kbd_Delete(); // the cursor is on "b": the rest shifts back left
+    EXPECT_EQ(PS.m_pChars[22], 0x85);
+    EXPECT_TRUE(escaped(22));
+    EXPECT_EQ(charSet(23), 0xF1u);
+    EXPECT_FALSE(escaped(23));
+    EXPECT_EQ(charSet(24), 0u);
+    EXPECT_EQ(charSet(27), 0u);
+}
+
+TEST_F(KeyActionTest, EnterSendsATypedCharacterOverAGraphicEscapeInHostCode)
+{
+    PS.m_pChars[7] = 0x85;
+    PS.m_pAttrs[7].nAttr |= ATTR_GE;
+    PS.m_nCursor = 7;
+    EnterDataChar('a', false);
+    Kbd_Enter();
+    ASSERT_EQ(Sent().size(), 1u);
+    // AID, cursor 8 (40 C8), SBA 7 (40 C7), "a" without a GE order
+    EXPECT_EQ(Sent()[0], Bytes({0x7D, 0x40, 0xC8, 0x11, 0x40, 0xC7, 0x81}));
+}
+
 TEST_F(KeyActionTest, EraseEofClearsToTheEndOfTheRowOrField)
 {
     Put(7, "abcdefgh");
@@ -239,14 +301,6 @@ TEST_F(KeyActionTest, InsertTogglesAndResetEndsIt)
     EXPECT_EQ(sink.Steps(), 1);
     Kbd_Reset(); // not locked: no step is asked for
     EXPECT_EQ(sink.Steps(), 1);
-}
-
-std::vector<std::uint8_t> Bytes(std::initializer_list<int> b)
-{
-    std::vector<std::uint8_t> v;
-    for (int x : b)
-        v.push_back(static_cast<std::uint8_t>(x));
-    return v;
 }
 
 TEST_F(KeyActionTest, EnterSendsTheModifiedFields)
