@@ -1,5 +1,6 @@
 #include "terminal/status_bar.h"
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
@@ -7,7 +8,6 @@
 #include "terminal/messages.h"
 #include "terminal/oia.h"
 
-#include <algorithm>
 #include <mutex>
 #include <strings.h>
 
@@ -17,7 +17,26 @@ std::mutex g_lock;
 std::string g_panes[kPaneCount];
 std::string g_frameStatus;
 
-bool PanesReachable(const HostSnapshot& host) { return host.hasSession && Wnd.hWnd && Wnd.hWndStatusBar; }
+// What keeps the panes from being written, in the order it is looked for; nullptr when
+// the session, the main window and the status bar all exist.
+const char* MissingPaneOwner(const HostSnapshot& host)
+{
+    if (!host.hasSession)
+        return "Session == NULL";
+    if (!Wnd.hWnd)
+        return "IsWindow(Wnd.hWnd) == 0";
+    if (!Wnd.hWndStatusBar)
+        return "Wnd.hWndStatusBar == NULL";
+    return nullptr;
+}
+
+bool PanesReachable(const HostSnapshot& host) { return MissingPaneOwner(host) == nullptr; }
+
+void Trace(const std::string& text)
+{
+    if (Wnd.bTrace)
+        WriteAuditLog(text);
+}
 
 std::string ResText(unsigned id) { return LoadResString(id).value_or(""); }
 
@@ -84,8 +103,8 @@ std::string FitStatusText(std::string text, int paneWidth, const std::function<i
 {
     static const std::string kEllipsis = "...";
     while (text.size() > 3 && width(text) > paneWidth - 4) {
-        const bool ellipsis = text.size() >= 3 && text.compare(text.size() - 3, 3, kEllipsis) == 0;
-        text.resize(text.size() - (ellipsis ? std::min<std::size_t>(4, text.size()) : 1));
+        const bool ellipsis = text.compare(text.size() - 3, 3, kEllipsis) == 0;
+        text.resize(text.size() - (ellipsis ? 4 : 1));
         text += kEllipsis;
     }
     return text;
@@ -101,12 +120,17 @@ std::string ToolTipOfCommandString(const std::string& text)
 
 void CStatusBarTools::StatusBar_Connection()
 {
+    Trace("Entering CStatusBarTools::StatusBar_Connection()...");
     const HostSnapshot host = ReadHostSnapshot();
-    if (!PanesReachable(host))
+    if (const char* missing = MissingPaneOwner(host)) {
+        Trace(std::string("CStatusBarTools::StatusBar_Connection():") + missing);
         return;
+    }
+    Trace("CStatusBarTools::StatusBar_Connection(): check for connection...");
     std::string text = host.connectionState == 0 ? ResText(IDS_PRINTER_IDLE) : host.statusText;
     if (text.size() > 255)
         text.resize(255);
+    Trace("CStatusBarTools::StatusBar_Connection(): check for SessionType...");
     if (Wnd.nSessionType != 2) {
         SetText(Wnd.szIdleStatusText, text);
         Wnd.nPrintJobState = PrintJobStateForStatus(text, Wnd.nPrintJobState);
@@ -114,6 +138,7 @@ void CStatusBarTools::StatusBar_Connection()
         UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 0);
     }
     SetStatusPaneText(kPaneConnection, text);
+    Trace("Exiting CStatusBarTools::StatusBar_Connection()...");
 }
 
 void CStatusBarTools::StatusBar_DeviceName()

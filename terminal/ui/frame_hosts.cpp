@@ -85,8 +85,8 @@ void InstallFramePeers(CMainFrame& frame)
         UiSink().StopTimer(UiTarget::View, IDT_NO_ACTIVITY);
     };
     p.StorePlacementInSessionFile = [&frame] {
-        if (Wnd.szSessionFile[0] && !IsExplorerRestricted(1))
-            WritePlacement(frame.GetPlacement(), Wnd.szSessionFile);
+        if (!IsExplorerRestricted(1))
+            frame.StorePlacement();
     };
     p.ApplyConfigurationToWindow = [&frame] { frame.ApplyConfiguration(); };
 }

@@ -402,6 +402,12 @@ WindowPlacement CMainFrame::GetPlacement() const
     return wp;
 }
 
+void CMainFrame::StorePlacement() const
+{
+    if (Wnd.szSessionFile[0])
+        WritePlacement(GetPlacement(), Wnd.szSessionFile);
+}
+
 void CMainFrame::SetPlacement(const WindowPlacement& wp)
 {
     setGeometry(wp.left, wp.top, std::max(1, wp.right - wp.left), std::max(1, wp.bottom - wp.top));

@@ -67,6 +67,8 @@ public:
 
     WindowPlacement GetPlacement() const;
     void SetPlacement(const WindowPlacement& wp);
+    // Writes the placement into the current session file, when there is one.
+    void StorePlacement() const;
 
     void OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
 

@@ -25,11 +25,7 @@ public:
     }
     bool SessionConnected() override { return ReadHostSnapshot().Connected(); }
     bool Disconnect(bool withQuestions) override { return DisconnectSession(!withQuestions); }
-    void SavePlacement() override
-    {
-        if (Wnd.szSessionFile[0])
-            WritePlacement(m_frame.GetPlacement(), Wnd.szSessionFile);
-    }
+    void SavePlacement() override { m_frame.StorePlacement(); }
     bool PromptSaveIfModified() override { return ::PromptSaveIfModified(); }
     void CloseAssociatedPrinter() override
     {

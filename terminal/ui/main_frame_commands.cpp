@@ -6,11 +6,13 @@
 #include "core/ui/window_helpers.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
+#include "host/inbound_3270.h"
 #include "host/session.h"
 #include "host/tn3270.h"
 #include "platform/string_table.h"
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
+#include "terminal/ui/terminal_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +104,13 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
     SetCommandHandler(ID_CONNECT_BUTTON, [this] {
         CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();
+    });
+    SetCommandHandler(ID_PRINTER_PA1, [] { ShortRead(AID_PA1); });
+    SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
+    SetCommandHandler(ID_CANCEL_PRINT_JOB, [this] {
+        Wnd.nPrintJobState = 4;
+        Wnd.bScreenBitmapValid = 0;
+        m_view->viewport()->update();
     });
 }
 

@@ -3,6 +3,8 @@
 
 #include "host/session.h"
 
+#include <vector>
+
 class FakeSession : public CSession {
 public:
     FakeSession()
@@ -28,11 +30,16 @@ public:
         return true;
     }
     void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
-    bool Send(const std::uint8_t*, std::size_t) override { return true; }
+    bool Send(const std::uint8_t* data, std::size_t length) override
+    {
+        sent.insert(sent.end(), data, data + length);
+        return true;
+    }
     bool Attn() override { return true; }
     void TraceSessionInfo() override {}
     bool IsNVT(bool) override { return false; }
     std::uint32_t GetRUSize() override { return 0; }
 
     int closes = 0;
+    std::vector<std::uint8_t> sent;
 };

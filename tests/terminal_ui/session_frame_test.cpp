@@ -2,6 +2,7 @@
 #include "frame_fixture.h"
 
 #include "core/session_file_host.h"
+#include "host/host_session.h"
 #include "host/presentation_space.h"
 #include "host/tn3270.h"
 #include "terminal/messages.h"
@@ -52,6 +53,41 @@ TEST_F(FrameTest, ConnectionCommandsFollowTheSession)
     session.m_nConnectionState = CS_CONNECTED;
     EXPECT_FALSE(frame->OnCommand(ID_DISCONNECT));
     EXPECT_EQ(session.closes, 1);
+}
+
+TEST_F(FrameTest, PrinterAttentionCommandsSendTheirAidAlone)
+{
+    struct Case {
+        unsigned command;
+        std::uint8_t aid;
+    };
+    const Case cases[] = {{ID_PRINTER_PA1, 0x6C}, {ID_PRINTER_PA2, 0x6E}};
+    for (const Case& c : cases) {
+        FakeSession session;
+        SetHostSession(&session);
+        Wnd.nSessionType = 1;
+        Wnd.nKeyboardLock = 0;
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(frame->CommandAction(c.command)->isEnabled()) << c.command;
+        frame->CommandAction(c.command)->trigger();
+        EXPECT_EQ(session.sent, std::vector<std::uint8_t>{c.aid}) << c.command;
+        EXPECT_EQ(Wnd.nKeyboardLock, 6) << c.command; // locked until the host answers
+        SetHostSession(nullptr);
+    }
+}
+
+TEST_F(FrameTest, CancelPrintJobMarksTheJobCancelled)
+{
+    Wnd.nSessionType = 1;
+    Wnd.nPrintJobState = 2;
+    Wnd.bScreenBitmapValid = 1;
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->CommandAction(ID_CANCEL_PRINT_JOB)->isEnabled());
+    frame->CommandAction(ID_CANCEL_PRINT_JOB)->trigger();
+    EXPECT_EQ(Wnd.nPrintJobState, 4);
+    EXPECT_EQ(Wnd.bScreenBitmapValid, 0);
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->CommandAction(ID_CANCEL_PRINT_JOB)->isEnabled()); // no job runs now
 }
 
 TEST_F(FrameTest, TextBlinkFlipsThePhaseOnlyInTheBlinkingModes)
