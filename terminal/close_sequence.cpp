@@ -1,5 +1,6 @@
 #include "terminal/close_sequence.h"
 
+#include "core/audit_log.h"
 #include "core/wnd_data.h"
 
 #include <cerrno>
@@ -46,8 +47,12 @@ InterceptOutcome CheckCloseIntercept(CWndData& wnd, CloseInterceptClient& client
         client = {};
         return InterceptOutcome::Ended;
     }
-    if (wnd.bHllapiAsyncClose && notify)
-        notify(client);
+    if (wnd.bHllapiAsyncClose) {
+        if (wnd.bTrace)
+            WriteAuditLog("User requested a close");
+        if (notify)
+            notify(client);
+    }
     wnd.bHllapiClosePending = 1;
     return InterceptOutcome::Held;
 }

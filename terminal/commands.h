@@ -62,10 +62,6 @@ enum CommandId : unsigned {
     ID_DEFAULT_HELP = 57671,
 };
 
-// Status-bar pane ids of the device name and the macro state.
-inline constexpr unsigned ID_INDICATOR_DEVICE = 59150;
-inline constexpr unsigned ID_INDICATOR_MACRO = 59151;
-
 // Everything the rules read, taken at one moment.
 struct FrameState {
     bool sessionLoaded = false;

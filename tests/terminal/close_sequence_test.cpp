@@ -2,6 +2,8 @@
 
 #include "core/wnd_data.h"
 
+#include "../core/audit_log_fixture.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -118,6 +120,26 @@ TEST(CloseIntercept, HeldWhileItsClientLives)
     EXPECT_EQ(g_notified, 0); // a synchronous client asks for itself
     wnd.bHllapiAsyncClose = 1;
     EXPECT_EQ(CheckCloseIntercept(wnd, client, Alive, Notify), InterceptOutcome::Held);
+    EXPECT_EQ(g_notified, 1);
+}
+
+class CloseInterceptTrace : public TracingTest {};
+
+TEST_F(CloseInterceptTrace, AHeldCloseIsLoggedForTheClientThatAwaitsIt)
+{
+    OpenAuditFile("orvane.dbg");
+    g_notified = 0;
+    CloseInterceptClient client{1234, 7};
+    Wnd.bHllapiCloseIntercept = 1;
+    ASSERT_EQ(CheckCloseIntercept(Wnd, client, Alive, Notify), InterceptOutcome::Held);
+    CloseAuditFile();
+    EXPECT_EQ(ReadLog().find("User requested a close"), std::string::npos); // it asks for itself
+
+    OpenAuditFile("orvane.dbg");
+    Wnd.bHllapiAsyncClose = 1;
+    ASSERT_EQ(CheckCloseIntercept(Wnd, client, Alive, Notify), InterceptOutcome::Held);
+    CloseAuditFile();
+    EXPECT_NE(ReadLog().find("User requested a close"), std::string::npos);
     EXPECT_EQ(g_notified, 1);
 }
 
