@@ -314,12 +314,7 @@ void CTn3270::ServerClosed()
 {
     CallPeer(Peers().ClearSelection);
     SessionLog("Socket closed by TN3270 server");
-    m_nConnectionState = CS_NOT_CONNECTED;
-    m_nSessionState = SS_NONE;
-    Wnd.nKeyboardLock = 0;
-    Wnd.bConnecting = 0;
-    Wnd.bDisconnecting = 0;
-    m_bActive = 0;
+    const bool exit = EndConnection();
     {
         HostUpdateLock lock(m_bStopping);
         if (lock.Held()) {
@@ -331,8 +326,7 @@ void CTn3270::ServerClosed()
     CallPeer(Peers().UpdateOIA, OIA_CONNECTION | OIA_INPUT_INHIBIT);
     CallPeer(Peers().RefreshConnectionStatus);
     SessionLog("ThreadProc will exit: 3");
-    m_bAutoMacroPending = true;
-    if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance) {
+    if (exit) {
         UiSink().Post(UiTarget::Frame, WM_CLOSE);
     } else if (Wnd.bAutoReconnect && !Wnd.bPrinterInstance) {
         SessionLog("Posting auto reconnect message");
@@ -592,18 +586,24 @@ bool CTn3270::Close()
 
 void CTn3270::AfterDisconnect()
 {
-    m_nConnectionState = CS_NOT_CONNECTED;
-    m_nSessionState = SS_NONE;
-    Wnd.bConnecting = 0;
-    Wnd.bDisconnecting = 0;
-    m_bActive = 0;
+    const bool exit = EndConnection();
     {
         std::lock_guard<std::mutex> lock(m_FrameLock);
         m_Frame.bNvtMode = false;
     }
-    Wnd.nKeyboardLock = 0;
     CallPeer(Peers().RefreshConnectionStatus);
-    m_bAutoMacroPending = true;
-    if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance)
+    if (exit)
         UiSink().Post(UiTarget::Frame, WM_CLOSE);
+}
+
+bool CTn3270::EndConnection()
+{
+    m_nConnectionState = CS_NOT_CONNECTED;
+    m_nSessionState = SS_NONE;
+    Wnd.nKeyboardLock = 0;
+    Wnd.bConnecting = 0;
+    Wnd.bDisconnecting = 0;
+    m_bActive = 0;
+    m_bAutoMacroPending = true; // the next connection runs the auto macro again
+    return Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance;
 }
