@@ -103,7 +103,7 @@ bool ReplaceRunningSession(const std::string& file)
     if (!loaded) {
         SetText(Wnd.szSessionFile, oldFile);
         SetText(Wnd.szSessionTitle, oldTitle);
-    } else if (loaded && strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
+    } else if (strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
         RenameLog();
         CallPeer(Peers().ReopenTraces);
     }
