@@ -366,7 +366,7 @@ void Outbound_ANSI(const std::uint8_t* data, std::size_t length)
         ++Wnd.nKeyboardResetsOccurred;
         Wnd.nKeyboardLock = 0;
         if (MacroActive())
-            SessionLogf("Wnd.nKeyboardResetsOccurred = %d (Outbound_ANSI)", Wnd.nKeyboardResetsOccurred);
+            HostLog("Wnd.nKeyboardResetsOccurred = %d (Outbound_ANSI)", Wnd.nKeyboardResetsOccurred);
         Wnd.bScreenBitmapValid = 0;
         CallPeer(Peers().RedrawCursor);
     }

@@ -12,6 +12,8 @@
 #include "host/tn3270.h"
 #include "terminal/commands.h"
 #include "terminal/messages.h"
+#include "terminal/type_ahead.h"
+#include "platform/paths.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
 
@@ -28,9 +30,6 @@ CSession* Session = nullptr;
 
 namespace {
 
-// The associated printer is not told of a disconnect until the next connect clears this.
-bool g_bKeepPrinterUntold = false;
-
 // The session whose Open is running (it lets window messages run while it waits), and
 // whether it was destroyed meanwhile: it is deleted once its Open has returned.
 CSession* g_pOpening = nullptr;
@@ -42,13 +41,11 @@ void Delete(CSession* session)
     delete session;
 }
 
-bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
-
 // The type-ahead buffer is the UI thread's; a disconnect on the receive thread (a rejected
 // device type) leaves it alone.
 void ResetTypeAheadWhenOn(int size)
 {
-    if (Wnd.bTypeAhead && !SilentOrHllapi() && !Wnd.bMacroRecording && UiSink().IsUiThread())
+    if (TypeAheadInUse() && UiSink().IsUiThread())
         CallPeer(Peers().ResetTypeAhead, size);
 }
 
@@ -106,7 +103,7 @@ bool ReplaceRunningSession(const std::string& file)
     if (!loaded) {
         SetText(Wnd.szSessionFile, oldFile);
         SetText(Wnd.szSessionTitle, oldTitle);
-    } else if (loaded && strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
+    } else if (strcasecmp(oldFile.c_str(), Wnd.szSessionFile) != 0) {
         RenameLog();
         CallPeer(Peers().ReopenTraces);
     }
@@ -206,7 +203,6 @@ bool ConnectSession()
         SessionBox(MB_OK | MB_ICONSTOP, 10930);
         return false;
     }
-    g_bKeepPrinterUntold = false;
     CSession* session = Session;
     g_pOpening = session;
     bool ok = session->Open();
@@ -223,7 +219,7 @@ bool ConnectSession()
 bool DisconnectSession(bool noQuestions)
 {
     ResetTypeAheadWhenOn(Wnd.nTypeAheadSize);
-    if (Wnd.hWndAssocPrinter && !g_bKeepPrinterUntold) {
+    if (Wnd.hWndAssocPrinter) {
         CallPeer(Peers().NotifyAssociatedPrinter, WMU_ASSOCPRINTERDISCONNECT);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -232,7 +228,7 @@ bool DisconnectSession(bool noQuestions)
         Wnd.bMacroPlaying = 0;
     } else {
         int answer = IDYES;
-        if (Wnd.bPromptOnClose && !SilentOrHllapi() && !Wnd.bPrinterInstance)
+        if (Wnd.bPromptOnClose && !IsSilentMode() && !Wnd.bPrinterInstance)
             answer = MsgBoxFormat(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 10912, std::string(Wnd.szSessionTitle));
         if (Wnd.bMacroRecording) {
             SessionBox(MB_OK | MB_ICONEXCLAMATION, 10943);
@@ -300,11 +296,9 @@ bool StartInstance(const std::string& path, bool printer)
         if (file.empty())
             return false;
     }
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    std::string self = ProgramPath();
+    if (self.empty())
         return false;
-    self[n] = '\0';
     std::vector<std::string> args = {file};
     if (printer)
         args.push_back("-printer");

@@ -6,8 +6,6 @@
 
 // One diagnostic-log line when tracing is on.
 void SessionLog(const std::string& text);
-// printf-style form of SessionLog.
-void SessionLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The box of string `id`: its answer on the user-interface thread; from a worker thread a
 // stop box shown without waiting, and 0.

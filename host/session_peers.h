@@ -55,7 +55,6 @@ struct HostPeers {
     // automation (receive thread)
     std::function<void()> OnHostUpdate; // CHostWait::OnHostUpdate
     std::function<void()> StartAutoMacro;
-    std::function<void()> SetHostUpdated; // the host-updated flag of the automation wait
 };
 
 HostPeers& Peers();

@@ -1,5 +1,6 @@
 #include "host/tn3270.h"
 
+#include "core/message_box.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/data_stream_hooks.h"
@@ -21,8 +22,6 @@
 CTn3270* Tn3270 = nullptr;
 
 namespace {
-
-bool SilentOrHllapi() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
 
 unsigned RejectMessage(std::uint8_t reason, bool connecting)
 {
@@ -224,7 +223,7 @@ bool CTn3270::Open()
 {
     if (Wnd.szHostName[0] == '\0') {
         SessionBox(MB_OK | MB_ICONEXCLAMATION, 61213);
-        if (!SilentOrHllapi())
+        if (!IsSilentMode())
             CallPeer(Peers().OpenTn3270Settings);
         Wnd.bConnecting = 0;
         return false;
@@ -300,7 +299,7 @@ void CTn3270::ThreadProc()
             ServerClosed();
             break;
         }
-        SessionLogf("recv complete, %d bytes read", int(n));
+        HostLog("recv complete, %d bytes read", int(n));
         SessionTrace().Received(buffer, std::size_t(n));
         ReceiveData(buffer, std::size_t(n));
         if (m_bStopping) {
@@ -315,12 +314,7 @@ void CTn3270::ServerClosed()
 {
     CallPeer(Peers().ClearSelection);
     SessionLog("Socket closed by TN3270 server");
-    m_nConnectionState = CS_NOT_CONNECTED;
-    m_nSessionState = SS_NONE;
-    Wnd.nKeyboardLock = 0;
-    Wnd.bConnecting = 0;
-    Wnd.bDisconnecting = 0;
-    m_bActive = 0;
+    const bool exit = EndConnection();
     {
         HostUpdateLock lock(m_bStopping);
         if (lock.Held()) {
@@ -332,8 +326,7 @@ void CTn3270::ServerClosed()
     CallPeer(Peers().UpdateOIA, OIA_CONNECTION | OIA_INPUT_INHIBIT);
     CallPeer(Peers().RefreshConnectionStatus);
     SessionLog("ThreadProc will exit: 3");
-    m_bAutoMacroPending = true;
-    if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance) {
+    if (exit) {
         UiSink().Post(UiTarget::Frame, WM_CLOSE);
     } else if (Wnd.bAutoReconnect && !Wnd.bPrinterInstance) {
         SessionLog("Posting auto reconnect message");
@@ -436,7 +429,7 @@ void CTn3270::OnBindImage(const BindImage& bind)
     EbcdicToAscii(app.data(), int(app.size()));
     SessionLog("BIND: Application: " + std::string(app.begin(), app.end()));
     static const char* const kinds[] = {"(Unsupported)", "(SCS Printer)", "(Display)", "(DSC Printer)"};
-    SessionLogf("BIND: Session type: LU Type %d %s", bind.luType, kinds[bind.luType <= 3 ? bind.luType : 0]);
+    HostLog("BIND: Session type: LU Type %d %s", bind.luType, kinds[bind.luType <= 3 ? bind.luType : 0]);
     CallPeer(Peers().InvalidatePresentation);
     if (bind.luType == 1)
         CallPeer(Peers().LoadForm);
@@ -444,10 +437,10 @@ void CTn3270::OnBindImage(const BindImage& bind)
     m_nBasicColumnSize = bind.basicCols;
     m_nAlternateRowSize = bind.alternateRows;
     m_nAlternateColumnSize = bind.alternateCols;
-    SessionLogf("BIND: Basic Row Size: %u", bind.basicRows);
-    SessionLogf("BIND: Basic Column Size: %u", bind.basicCols);
-    SessionLogf("BIND: Alternate Row Size: %u", bind.alternateRows);
-    SessionLogf("BIND: Alternate Column Size: %u", bind.alternateCols);
+    HostLog("BIND: Basic Row Size: %u", bind.basicRows);
+    HostLog("BIND: Basic Column Size: %u", bind.basicCols);
+    HostLog("BIND: Alternate Row Size: %u", bind.alternateRows);
+    HostLog("BIND: Alternate Column Size: %u", bind.alternateCols);
 }
 
 void CTn3270::OnAlternateSize(std::uint32_t rows, std::uint32_t cols)
@@ -515,13 +508,13 @@ bool CTn3270::SendRaw(const std::uint8_t* data, std::size_t length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            SessionLogf("**ERROR**: Failed to send %d bytes on Winsock send()", int(length - sent));
+            HostLog("**ERROR**: Failed to send %d bytes on Winsock send()", int(length - sent));
             return false;
         }
         sent += std::size_t(n);
-        SessionLogf("send complete, %d bytes sent", int(n));
+        HostLog("send complete, %d bytes sent", int(n));
         if (sent < length)
-            SessionLogf("Still need to send %d bytes", int(length - sent));
+            HostLog("Still need to send %d bytes", int(length - sent));
     }
     return true;
 }
@@ -593,18 +586,24 @@ bool CTn3270::Close()
 
 void CTn3270::AfterDisconnect()
 {
-    m_nConnectionState = CS_NOT_CONNECTED;
-    m_nSessionState = SS_NONE;
-    Wnd.bConnecting = 0;
-    Wnd.bDisconnecting = 0;
-    m_bActive = 0;
+    const bool exit = EndConnection();
     {
         std::lock_guard<std::mutex> lock(m_FrameLock);
         m_Frame.bNvtMode = false;
     }
-    Wnd.nKeyboardLock = 0;
     CallPeer(Peers().RefreshConnectionStatus);
-    m_bAutoMacroPending = true;
-    if (Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance)
+    if (exit)
         UiSink().Post(UiTarget::Frame, WM_CLOSE);
+}
+
+bool CTn3270::EndConnection()
+{
+    m_nConnectionState = CS_NOT_CONNECTED;
+    m_nSessionState = SS_NONE;
+    Wnd.nKeyboardLock = 0;
+    Wnd.bConnecting = 0;
+    Wnd.bDisconnecting = 0;
+    m_bActive = 0;
+    m_bAutoMacroPending = true; // the next connection runs the auto macro again
+    return Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance;
 }

@@ -69,9 +69,10 @@ private:
     void ThreadProc();
     void ServerClosed();
     void ProcessRecord(const Tn3270Record& record);
-    bool LockHostUpdate();
     void StopReceiveThread();
     void AfterDisconnect();
+    // The state every end of a connection leaves; true when the program is to close.
+    bool EndConnection();
     void UpdateFrameState();
     bool OnReceiveThread() const;
     Tn3270Settings SettingsFromConfiguration() const;

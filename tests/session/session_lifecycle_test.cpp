@@ -3,6 +3,7 @@
 #include "core/core_peers.h"
 #include "core/session_file.h"
 #include "platform/string_table.h"
+#include "terminal/messages.h"
 #include "terminal/status_bar.h"
 
 #include <filesystem>
@@ -184,6 +185,30 @@ TEST_F(Lifecycle, DisconnectRefusedWhileAMacroRuns)
         EXPECT_EQ(Wnd.bMacroRecording + Wnd.bMacroPlaying, 0);
         DestroySession();
     }
+}
+
+TEST_F(Lifecycle, TheAssociatedPrinterIsToldOfADisconnectBeforeTheQuestion)
+{
+    CSession::StartSession(fileA, false);
+    sink.boxes.clear();
+    std::vector<unsigned> told;
+    std::size_t boxesWhenTold = 99;
+    Peers().NotifyAssociatedPrinter = [&](unsigned msg) {
+        told.push_back(msg);
+        boxesWhenTold = sink.Boxes().size();
+    };
+    int printerWindow = 0;
+    Wnd.hWndAssocPrinter = &printerWindow;
+    Wnd.bPromptOnClose = 1;
+    sink.answer = IDNO;
+    EXPECT_FALSE(DisconnectSession(false)) << "the user keeps the display session";
+    EXPECT_EQ(told, std::vector<unsigned>{WMU_ASSOCPRINTERDISCONNECT});
+    EXPECT_EQ(boxesWhenTold, 0u) << "told before the question is asked";
+    EXPECT_EQ(sink.Boxes().size(), 1u);
+    Wnd.hWndAssocPrinter = nullptr;
+    told.clear();
+    EXPECT_TRUE(DisconnectSession(true));
+    EXPECT_TRUE(told.empty()) << "no printer instance, nothing to tell";
 }
 
 TEST_F(Lifecycle, StartInstanceWithoutPathStartsNothingWhenTheWizardIsCancelled)

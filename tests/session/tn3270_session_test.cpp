@@ -207,6 +207,7 @@ struct ServerCloseCase {
     const char* name;
     bool autoReconnect, exitOnDisconnect;
     int connects, closes;
+    bool printerInstance = false, configure = false;
 };
 
 class ServerClose : public SessionTest, public ::testing::WithParamInterface<ServerCloseCase> {};
@@ -215,6 +216,8 @@ TEST_P(ServerClose, ReconnectsOrExitsAsConfigured)
 {
     Wnd.bAutoReconnect = GetParam().autoReconnect;
     Wnd.bExitOnDisconnect = GetParam().exitOnDisconnect;
+    Wnd.bPrinterInstance = GetParam().printerInstance;
+    Wnd.bConfigureMode = GetParam().configure;
     FakeTn3270Host host;
     PlainNegotiation(host, "IBM-3278-2");
     host.Close();
@@ -230,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, ServerClose,
                          ::testing::Values(ServerCloseCase{"Idle", false, false, 0, 0},
                                            ServerCloseCase{"AutoReconnect", true, false, 1, 0},
                                            ServerCloseCase{"ExitOnDisconnect", false, true, 0, 1},
-                                           ServerCloseCase{"ExitWins", true, true, 0, 1}),
+                                           ServerCloseCase{"ExitWins", true, true, 0, 1},
+                                           ServerCloseCase{"PrinterInstanceStays", true, true, 0, 0, true},
+                                           ServerCloseCase{"ConfigureReconnects", true, true, 1, 0, false, true},
+                                           ServerCloseCase{"ConfigureStays", false, true, 0, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, WontBinaryClosesFromTheReceiveThread)
