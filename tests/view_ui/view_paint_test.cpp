@@ -4,6 +4,11 @@
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_screen.h"
 
+#include "host/session_peers.h"
+#include "terminal/messages.h"
+
+#include <thread>
+
 namespace {
 
 TEST_F(ViewPaintTest, NonDisplayFieldsShowOnlyTheBackground)
@@ -199,6 +204,54 @@ TEST_F(ViewPaintTest, BlinkModeUnderlineUnderlinesBlinkingCells)
     QPoint xy = CellOrigin(2, 4, cell);
     for (int x = 0; x < cell.width; ++x)
         EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + cell.height - 1), ColorFromRef(fgRef)) << x;
+}
+
+TEST_F(ViewCursorTest, PeersCalledFromAReceiveThreadReachTheViewThroughItsQueue)
+{
+    view->Screen().DrawCursor(true);
+    view->Screen().MarkSelection(0, 2 * 80 + 4);
+    ASSERT_TRUE(Wnd.bCursorShown);
+    ASSERT_TRUE(view->Screen().IsSelectionMarked());
+    std::thread([] {
+        Peers().ClearSelection();
+        Peers().ShowCursor(false);
+    }).join();
+    EXPECT_TRUE(view->Screen().IsSelectionMarked()); // the worker touched nothing itself
+    QApplication::processEvents();
+    EXPECT_FALSE(view->Screen().IsSelectionMarked());
+    EXPECT_FALSE(Wnd.bSelectionMarked);
+    EXPECT_FALSE(Wnd.bCursorShown);
+    std::thread([] { Peers().RedrawCursor(); }).join();
+    QApplication::processEvents();
+    EXPECT_TRUE(Wnd.bCursorShown);
+}
+
+TEST_F(ViewCursorTest, RepaintReusesAValidImageAndRendersAStaleOne)
+{
+    view->viewport()->repaint();
+    ASSERT_TRUE(Wnd.bScreenBitmapValid);
+    const QPoint marker = CellOrigin(3, 1, cell);
+    view->ScreenImage().setPixelColor(marker, Qt::red); // stands for what a render would not draw
+    view->OnPrivateMessage(WMU_REPAINT, 0, 0);
+    EXPECT_EQ(view->ScreenImage().pixelColor(marker), QColor(Qt::red));
+    EXPECT_EQ(Grab().pixelColor(marker), QColor(Qt::red));
+    Wnd.bScreenBitmapValid = 0;
+    view->OnPrivateMessage(WMU_REPAINT, 0, 0);
+    EXPECT_TRUE(Wnd.bScreenBitmapValid);
+    EXPECT_EQ(view->ScreenImage().pixelColor(marker), Background());
+}
+
+TEST_F(ViewCursorTest, SelectionIsInvertedOnlyWhileTheViewHasTheFocus)
+{
+    const QPoint inside = CellOrigin(12, 6, cell) + QPoint(1, 1);
+    const QRgb plain = Grab().pixel(inside);
+    view->Screen().MarkSelection(5 * 80 + 10, 7 * 80 + 20);
+    EXPECT_EQ(Grab().pixel(inside) & 0xFFFFFF, ~plain & 0xFFFFFF);
+    view->Screen().OnFocus(false);
+    EXPECT_EQ(Grab().pixel(inside), plain);
+    EXPECT_TRUE(view->Screen().IsSelectionMarked());
+    view->Screen().OnFocus(true);
+    EXPECT_EQ(Grab().pixel(inside) & 0xFFFFFF, ~plain & 0xFFFFFF);
 }
 
 } // namespace
