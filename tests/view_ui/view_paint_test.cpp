@@ -45,6 +45,26 @@ TEST_F(ViewPaintTest, GraphicEscapeBarIsOnePixelColumnAtHalfTheCell)
             EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + y), x == cell.width / 2 ? fg : bg) << x << "," << y;
 }
 
+TEST_F(ViewPaintTest, GraphicEscapeStaysALineGlyphInAFieldWithHighlightingOfItsOwn)
+{
+    Field(80, 0x20); // protected
+    ASSERT_TRUE(CPresentationSpace::SetHighlight(PS.m_pAttrs[80], 0xF4)); // the field underscores its cells
+    PS.UpdateFlags();
+    const std::uint32_t a = 80 + 5;
+    PS.m_pChars[a] = 0x85;
+    PS.m_pAttrs[a].nAttr |= ATTR_GE;
+    QImage img = Render();
+    std::uint32_t fgRef = 0, bgRef = 0;
+    PS.ResolveColors(PS.m_pAttrs[80], PS.m_pAttrs[80], Wnd.ColorScheme.words.data(), fgRef, bgRef);
+    const QColor fg = ColorFromRef(fgRef), bg = ColorFromRef(bgRef);
+    ASSERT_NE(fg, bg);
+    const QPoint xy = CellOrigin(5, 1, cell);
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x)
+            EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + y), x == cell.width / 2 || y == cell.height - 1 ? fg : bg)
+                << x << "," << y;
+}
+
 TEST_F(ViewPaintTest, UnderlineCursorInvertsTheCellsBottomRow)
 {
     ShowFrame();
