@@ -33,6 +33,8 @@ inline constexpr unsigned WMU_DRAW_CROSSHAIRS = WM_USER + 27;
 // status-bar pane in its model and posts these so that the UI thread shows the change.
 inline constexpr unsigned WMU_OIA_CHANGED = WM_USER + 100;       // to the view
 inline constexpr unsigned WMU_STATUS_PANE_CHANGED = WM_USER + 101; // to the frame, wParam: pane
+inline constexpr unsigned WMU_SHOW_CURSOR = WM_USER + 102;         // to the view, lParam: show
+inline constexpr unsigned WMU_CLEAR_SELECTION = WM_USER + 103;     // to the view
 
 // The mouse message that a tray icon reports for a left-button double click.
 inline constexpr std::intptr_t WM_LBUTTONDBLCLK = 515;

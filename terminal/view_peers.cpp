@@ -17,10 +17,13 @@ void InvalidatePresentation()
     UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 0);
 }
 
+// On the UI thread the view acts at once; a worker thread posts the request to it.
 void ShowCursor(bool show)
 {
     if (UiSink().IsUiThread())
         KeyboardView().DrawCursor(show);
+    else
+        UiSink().Post(UiTarget::View, WMU_SHOW_CURSOR, 0, show ? 1 : 0);
 }
 
 void RedrawCursor()
@@ -33,6 +36,8 @@ void ClearSelection()
 {
     if (UiSink().IsUiThread())
         KeyboardView().ClearSelection();
+    else
+        UiSink().Post(UiTarget::View, WMU_CLEAR_SELECTION);
 }
 
 } // namespace

@@ -553,9 +553,7 @@ void CMainFrame::OnToolBarMoved()
 
 void CMainFrame::resizeEvent(QResizeEvent* e)
 {
-    m_view->SetNoErase(true);
     QMainWindow::resizeEvent(e);
-    m_view->SetNoErase(false);
     OnSetMessageString(kIdleMessage);
 }
 

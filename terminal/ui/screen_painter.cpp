@@ -17,6 +17,7 @@ struct CellLook {
     CellAttr attr;   // the attributes the cell is drawn with
     CellAttr field;  // its field attribute
     bool hidden = false;
+    bool graphic = false; // the byte is host code: Graphic Escape or a character set of its own
 };
 
 QPoint Origin(std::uint32_t address, CellSize cell)
@@ -31,6 +32,9 @@ CellLook LookOf(std::uint32_t address, const CellAttr& field)
     look.field = field;
     look.attr = (field.nAttr & ATTR_DEFAULT_HIGHLIGHT) ? PS.m_pAttrs[address] : field;
     look.hidden = (field.nAttr & ATTR_NONDISPLAY) != 0;
+    // How the byte is stored belongs to the cell even where the field imposes its looks.
+    const CellAttr& own = PS.m_pAttrs[address];
+    look.graphic = (own.nAttr & ATTR_GE) || PS.GetCharacterSet(own) != 0;
     return look;
 }
 
@@ -53,7 +57,7 @@ void DrawCellWith(QPainter& p, std::uint32_t address, std::uint8_t ch, const Cel
                   const ScreenPaintFonts& fonts, const QColor& fg, const QColor& bg)
 {
     const QPoint xy = Origin(address, cell);
-    if ((look.attr.nAttr & ATTR_GE) || PS.GetCharacterSet(look.attr) != 0) {
+    if (look.graphic) {
         p.setFont(fonts.apl);
         DrawGraphicCell(p, xy, cell, ch, fg, bg, ch == 0x40 ? ' ' : static_cast<char>(MapAPLChar(ch)));
         p.setFont(fonts.screen);

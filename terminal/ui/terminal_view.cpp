@@ -9,6 +9,7 @@
 #include "terminal/messages.h"
 #include "terminal/oia.h"
 #include "terminal/status_bar.h"
+#include "terminal/ui/cell_painter.h"
 #include "terminal/ui/main_frame.h"
 #include "terminal/ui/oia_painter.h"
 #include "terminal/ui/screen_fonts.h"
@@ -116,10 +117,14 @@ void CTerminalView::OnPrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t
         Wnd.bRescanHotSpots = 1;
         break;
     case WMU_REPAINT:
-        m_screenPaint->InvalidateScreen(true);
-        if (lParam)
-            m_screenPaint->ScrollCursorIntoView();
+        m_screenPaint->RepaintNow(lParam != 0);
         m_screenPaint->DrawCursor(true);
+        break;
+    case WMU_SHOW_CURSOR:
+        m_screenPaint->DrawCursor(lParam != 0);
+        break;
+    case WMU_CLEAR_SELECTION:
+        m_screenPaint->ClearSelection();
         break;
     case WMU_APPLY_FONT:
         ApplyFont(lParam != 0);
@@ -241,9 +246,7 @@ void CTerminalView::scrollContentsBy(int, int)
 
 QRect CTerminalView::OiaRect() const
 {
-    const int h = Wnd.nCharHeight + 1;
-    const QRect client = viewport()->rect();
-    return QRect(0, client.bottom() + 1 - h, client.width(), h);
+    return OiaStrip(viewport()->rect(), {Wnd.nCharHeight, Wnd.nCharWidth});
 }
 
 void CTerminalView::paintEvent(QPaintEvent* e)
@@ -259,8 +262,8 @@ void CTerminalView::PaintOia(QPainter& p)
         return;
     const OiaColours colours = CurrentOiaColours();
     const QRect client = viewport()->rect();
-    const int lineY = client.bottom() + 1 - Wnd.nCharHeight - 1;
-    p.fillRect(QRect(0, lineY + 1, client.width(), client.bottom() - lineY), colours.background);
+    const int lineY = OiaTopLine(client.height(), {Wnd.nCharHeight, Wnd.nCharWidth});
+    p.fillRect(QRect(0, lineY + 1, client.width(), client.height() - lineY - 1), colours.background);
     p.setPen(colours.foreground);
     p.drawLine(0, lineY, client.width() - 1, lineY);
     const QPoint origin(-Wnd.nScrollX, client.bottom() + 1 - Wnd.nCharHeight);

@@ -50,9 +50,6 @@ public:
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
 
-    void SetNoErase(bool on) { m_noErase = on; }
-    bool NoErase() const { return m_noErase; }
-
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -72,7 +69,6 @@ private:
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QImage m_screen;
-    bool m_noErase = false;
     bool m_blinkRepaint = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };

@@ -74,13 +74,21 @@ void CViewScreen::Paint(QPainter& p, const QRect& damaged)
     p.drawImage(QPoint(-Wnd.nScrollX, -Wnd.nScrollY), image, QRect(0, 0, image.width(), height));
     if (Wnd.bCursorShown && Wnd.nSessionType == kDisplaySession)
         Invert(p, CursorRect());
-    if (m_bMarked)
+    if (SelectionShown())
         Invert(p, SelectionRect().intersected(area));
     PaintCrosshairs(p);
 }
 
+// The selection is shown only while the view has the focus in the active window.
+bool CViewScreen::SelectionShown() const
+{
+    return m_bMarked && Wnd.bViewHasFocus && m_view.isActiveWindow();
+}
+
 void CViewScreen::OnFocus(bool in)
 {
+    if (m_bMarked)
+        m_view.viewport()->update(SelectionRect());
     if (in) {
         Wnd.bViewHasFocus = 1;
         DrawCursor(true);
@@ -187,9 +195,16 @@ void CViewScreen::InvalidateScreen(bool now)
 {
     Wnd.bScreenBitmapValid = 0;
     if (now)
-        m_view.viewport()->repaint(ScreenArea());
+        RepaintNow(false);
     else
         m_view.viewport()->update(ScreenArea());
+}
+
+void CViewScreen::RepaintNow(bool scrollToCursor)
+{
+    m_view.viewport()->repaint(ScreenArea());
+    if (scrollToCursor)
+        ScrollCursorIntoView();
 }
 
 bool CViewScreen::IsSelectionMarked() const { return m_bMarked; }

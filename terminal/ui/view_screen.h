@@ -29,6 +29,9 @@ public:
     void MoveCrosshairs() override;
     void RedrawCells(const std::vector<std::uint8_t>& previous, std::uint32_t first, std::uint32_t count) override;
     void InvalidateScreen(bool now) override;
+    // Repaints the screen area at once from the image as it stands (re-rendered only when
+    // something made it stale); with `scrollToCursor` the cursor is scrolled into view.
+    void RepaintNow(bool scrollToCursor);
     bool IsSelectionMarked() const override;
     void ClearSelection() override;
     void MarkSelection(std::uint32_t from, std::uint32_t to) override;
@@ -41,6 +44,7 @@ public:
 private:
     QRect CellRect(std::uint32_t address) const;
     QRect SelectionRect() const;
+    bool SelectionShown() const;
     QPoint CrosshairLimits() const;   // xMax, yMax of the lines
     QPoint CrosshairPosition() const; // x of the column, y of the row
     QRect CrosshairStrips(QPoint at) const;

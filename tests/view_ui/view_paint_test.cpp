@@ -4,6 +4,11 @@
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_screen.h"
 
+#include "host/session_peers.h"
+#include "terminal/messages.h"
+
+#include <thread>
+
 namespace {
 
 TEST_F(ViewPaintTest, NonDisplayFieldsShowOnlyTheBackground)
@@ -38,6 +43,26 @@ TEST_F(ViewPaintTest, GraphicEscapeBarIsOnePixelColumnAtHalfTheCell)
     for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x)
             EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + y), x == cell.width / 2 ? fg : bg) << x << "," << y;
+}
+
+TEST_F(ViewPaintTest, GraphicEscapeStaysALineGlyphInAFieldWithHighlightingOfItsOwn)
+{
+    Field(80, 0x20); // protected
+    ASSERT_TRUE(CPresentationSpace::SetHighlight(PS.m_pAttrs[80], 0xF4)); // the field underscores its cells
+    PS.UpdateFlags();
+    const std::uint32_t a = 80 + 5;
+    PS.m_pChars[a] = 0x85;
+    PS.m_pAttrs[a].nAttr |= ATTR_GE;
+    QImage img = Render();
+    std::uint32_t fgRef = 0, bgRef = 0;
+    PS.ResolveColors(PS.m_pAttrs[80], PS.m_pAttrs[80], Wnd.ColorScheme.words.data(), fgRef, bgRef);
+    const QColor fg = ColorFromRef(fgRef), bg = ColorFromRef(bgRef);
+    ASSERT_NE(fg, bg);
+    const QPoint xy = CellOrigin(5, 1, cell);
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x)
+            EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + y), x == cell.width / 2 || y == cell.height - 1 ? fg : bg)
+                << x << "," << y;
 }
 
 TEST_F(ViewPaintTest, UnderlineCursorInvertsTheCellsBottomRow)
@@ -199,6 +224,54 @@ TEST_F(ViewPaintTest, BlinkModeUnderlineUnderlinesBlinkingCells)
     QPoint xy = CellOrigin(2, 4, cell);
     for (int x = 0; x < cell.width; ++x)
         EXPECT_EQ(img.pixelColor(xy.x() + x, xy.y() + cell.height - 1), ColorFromRef(fgRef)) << x;
+}
+
+TEST_F(ViewCursorTest, PeersCalledFromAReceiveThreadReachTheViewThroughItsQueue)
+{
+    view->Screen().DrawCursor(true);
+    view->Screen().MarkSelection(0, 2 * 80 + 4);
+    ASSERT_TRUE(Wnd.bCursorShown);
+    ASSERT_TRUE(view->Screen().IsSelectionMarked());
+    std::thread([] {
+        Peers().ClearSelection();
+        Peers().ShowCursor(false);
+    }).join();
+    EXPECT_TRUE(view->Screen().IsSelectionMarked()); // the worker touched nothing itself
+    QApplication::processEvents();
+    EXPECT_FALSE(view->Screen().IsSelectionMarked());
+    EXPECT_FALSE(Wnd.bSelectionMarked);
+    EXPECT_FALSE(Wnd.bCursorShown);
+    std::thread([] { Peers().RedrawCursor(); }).join();
+    QApplication::processEvents();
+    EXPECT_TRUE(Wnd.bCursorShown);
+}
+
+TEST_F(ViewCursorTest, RepaintReusesAValidImageAndRendersAStaleOne)
+{
+    view->viewport()->repaint();
+    ASSERT_TRUE(Wnd.bScreenBitmapValid);
+    const QPoint marker = CellOrigin(3, 1, cell);
+    view->ScreenImage().setPixelColor(marker, Qt::red); // stands for what a render would not draw
+    view->OnPrivateMessage(WMU_REPAINT, 0, 0);
+    EXPECT_EQ(view->ScreenImage().pixelColor(marker), QColor(Qt::red));
+    EXPECT_EQ(Grab().pixelColor(marker), QColor(Qt::red));
+    Wnd.bScreenBitmapValid = 0;
+    view->OnPrivateMessage(WMU_REPAINT, 0, 0);
+    EXPECT_TRUE(Wnd.bScreenBitmapValid);
+    EXPECT_EQ(view->ScreenImage().pixelColor(marker), Background());
+}
+
+TEST_F(ViewCursorTest, SelectionIsInvertedOnlyWhileTheViewHasTheFocus)
+{
+    const QPoint inside = CellOrigin(12, 6, cell) + QPoint(1, 1);
+    const QRgb plain = Grab().pixel(inside);
+    view->Screen().MarkSelection(5 * 80 + 10, 7 * 80 + 20);
+    EXPECT_EQ(Grab().pixel(inside) & 0xFFFFFF, ~plain & 0xFFFFFF);
+    view->Screen().OnFocus(false);
+    EXPECT_EQ(Grab().pixel(inside), plain);
+    EXPECT_TRUE(view->Screen().IsSelectionMarked());
+    view->Screen().OnFocus(true);
+    EXPECT_EQ(Grab().pixel(inside) & 0xFFFFFF, ~plain & 0xFFFFFF);
 }
 
 } // namespace
