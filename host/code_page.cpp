@@ -5,6 +5,7 @@
 #include "platform/string_table.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -198,9 +199,29 @@ const CodePageEntry CodePageTable[kCodePageCount] = {
     {424, 862, 10039, kT424.data(), 0},
 };
 
+namespace {
+constexpr std::uint16_t kHebrewCCSID = 424;
+std::atomic<bool> g_hebrewLetters{false};
+} // namespace
+
+char16_t PcCharToUnicode(std::uint8_t pc)
+{
+    if (pc >= 0xE0 && pc <= 0xFA && g_hebrewLetters.load(std::memory_order_relaxed))
+        return static_cast<char16_t>(0x05D0 + (pc - 0xE0));
+    return pc;
+}
+
+int UnicodeToPcChar(char16_t u)
+{
+    if (u >= 0x05D0 && u <= 0x05EA && g_hebrewLetters.load(std::memory_order_relaxed))
+        return 0xE0 + (u - 0x05D0);
+    return u < 0x100 ? u : -1;
+}
+
 void SelectCodePage(std::uint32_t id)
 {
     const CodePageEntry* e = FindEntry(id);
+    g_hebrewLetters.store(e && e->nHostCCSID == kHebrewCCSID, std::memory_order_relaxed);
     std::memcpy(Wnd.PcToHost, e ? e->pPcToHost : kIso1ToCcsid500.data(), sizeof Wnd.PcToHost);
     std::memset(Wnd.HostToPc, 0x20, sizeof Wnd.HostToPc);
     for (int pc = 0; pc < 256; ++pc)

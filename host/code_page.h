@@ -22,6 +22,13 @@ extern const CodePageEntry CodePageTable[kCodePageCount];
 // building Wnd.PcToHost and its inverse Wnd.HostToPc.
 void SelectCodePage(std::uint32_t id);
 
+// The character a PC byte stands for under the active code page, as a Unicode code point:
+// ISO 8859-1, except that the Hebrew code page puts its letters at their ISO 8859-8
+// positions (E0 to FA).
+char16_t PcCharToUnicode(std::uint8_t pc);
+// The PC byte of a typed Unicode character under the active code page; -1 when it has none.
+int UnicodeToPcChar(char16_t u);
+
 // Translate a buffer in place through the active tables; a length of 0 or less does nothing.
 void AsciiToEbcdic(std::uint8_t* buffer, int length);
 void EbcdicToAscii(std::uint8_t* buffer, int length);

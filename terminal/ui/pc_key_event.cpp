@@ -1,5 +1,6 @@
 #include "terminal/ui/pc_key_event.h"
 
+#include "host/code_page.h"
 #include "terminal/scan_codes.h"
 
 #include <unordered_map>
@@ -99,9 +100,9 @@ std::string PcCharsFromQt(const QKeyEvent& event)
     }
     std::string out;
     for (QChar c : event.text()) {
-        char16_t u = c.unicode();
-        if (u < 0x100 && u != 0x7F)
-            out += static_cast<char>(u);
+        const int pc = UnicodeToPcChar(c.unicode());
+        if (pc >= 0 && pc != 0x7F)
+            out += static_cast<char>(pc);
     }
     return out;
 }

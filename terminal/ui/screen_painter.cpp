@@ -1,6 +1,7 @@
 #include "terminal/ui/screen_painter.h"
 
 #include "core/wnd_data.h"
+#include "host/code_page.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
 #include "terminal/color_scheme.h"
@@ -51,7 +52,7 @@ bool Underlined(const CellAttr& attr)
     return (attr.nAttr & ATTR_UNDERSCORE) || ((attr.nAttr & ATTR_BLINK) && Wnd.nBlink == kBlinkUnderline);
 }
 
-QString PcChar(std::uint8_t ch) { return QString(QChar(ch ? ch : ' ')); }
+QString PcChar(std::uint8_t ch) { return QString(QChar(ch ? PcCharToUnicode(ch) : u' ')); }
 
 void DrawCellWith(QPainter& p, std::uint32_t address, std::uint8_t ch, const CellLook& look, CellSize cell,
                   const ScreenPaintFonts& fonts, const QColor& fg, const QColor& bg)

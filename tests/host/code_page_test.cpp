@@ -159,3 +159,33 @@ TEST(CodePage, LooksUpIdsByCcsidIndexAndName)
 }
 
 } // namespace
+
+TEST(CodePage, PcBytesShowAsLatin1OrAsHebrewLettersUnderTheHebrewCodePage)
+{
+    struct Case {
+        std::uint32_t id;
+        std::uint8_t pc;
+        char16_t shown;
+    };
+    const Case cases[] = {
+        {10039, 0xE0, u'\u05D0'}, // alef
+        {10039, 0xFA, u'\u05EA'}, // tav
+        {10039, 0xDF, u'\u00DF'}, // outside the letters: Latin-1
+        {10039, 0xFB, u'\u00FB'},
+        {10039, 'A', u'A'},
+        {10009, 0xE0, u'\u00E0'}, // any other code page: Latin-1
+        {10008, 0xFA, u'\u00FA'},
+    };
+    for (const Case& c : cases) {
+        SelectCodePage(c.id);
+        EXPECT_EQ(PcCharToUnicode(c.pc), c.shown) << c.id << " " << int(c.pc);
+    }
+    SelectCodePage(10039);
+    EXPECT_EQ(PcCharToUnicode(Wnd.HostToPc[0x41]), u'\u05D0'); // host alef reaches the screen as alef
+    EXPECT_EQ(UnicodeToPcChar(u'\u05D0'), 0xE0);                // and a typed alef goes back as PC E0
+    EXPECT_EQ(UnicodeToPcChar(u'\u05EA'), 0xFA);
+    EXPECT_EQ(UnicodeToPcChar(u'\u00E9'), 0xE9);
+    EXPECT_EQ(UnicodeToPcChar(u'\u20AC'), -1);
+    SelectCodePage(kDefaultCodePageID);
+    EXPECT_EQ(UnicodeToPcChar(u'\u05D0'), -1);
+}
