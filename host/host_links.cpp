@@ -9,9 +9,15 @@
 #include <cstdio>
 
 namespace {
-IDataStreamHooks g_noHooks;
-std::atomic<IDataStreamHooks*> g_hooks{&g_noHooks};
+std::atomic<IDataStreamHooks*> g_hooks{nullptr};
 std::atomic<IHostSession*> g_session{nullptr};
+
+// Never destroyed: a thread that is still ending while the program exits may log through it.
+IDataStreamHooks& NoHooks()
+{
+    static IDataStreamHooks* hooks = new IDataStreamHooks;
+    return *hooks;
+}
 } // namespace
 
 IHostSession* HostSession() { return g_session.load(); }
@@ -19,8 +25,13 @@ void SetHostSession(IHostSession* session) { g_session.store(session); }
 
 void IDataStreamHooks::Log(const std::string& line) { WriteAuditLog(line); }
 
-IDataStreamHooks& DataStreamHooks() { return *g_hooks.load(); }
-void SetDataStreamHooks(IDataStreamHooks* hooks) { g_hooks.store(hooks ? hooks : &g_noHooks); }
+IDataStreamHooks& DataStreamHooks()
+{
+    IDataStreamHooks* hooks = g_hooks.load();
+    return hooks ? *hooks : NoHooks();
+}
+
+void SetDataStreamHooks(IDataStreamHooks* hooks) { g_hooks.store(hooks); }
 
 void HostLogV(const char* format, va_list args)
 {

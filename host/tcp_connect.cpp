@@ -138,13 +138,23 @@ void LookUpAndConnect(ConnectAttempt& a)
     Finish(a, err, fd);
 }
 
+// A cancelled attempt's thread is left to end on its own, perhaps after the program has
+// begun to exit, so from the cancel on it touches nothing outside its attempt. The lock
+// makes a cancel wait for a line being written.
+void LogUnlessCancelled(ConnectAttempt& a, const char* text)
+{
+    std::lock_guard<std::mutex> lock(a.lock);
+    if (!a.bCancelled)
+        SessionLog(text);
+}
+
 } // namespace
 
 void RunConnectAttempt(const std::shared_ptr<ConnectAttempt>& attempt)
 {
-    SessionLog("Entering ConnectThread");
+    LogUnlessCancelled(*attempt, "Entering ConnectThread");
     LookUpAndConnect(*attempt);
-    SessionLog("Exiting ConnectThread");
+    LogUnlessCancelled(*attempt, "Exiting ConnectThread");
 }
 
 void CancelConnectAttempt(ConnectAttempt& a)
