@@ -5,13 +5,14 @@
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/presentation_space.h"
-#include "host/session.h"
 #include "platform/ui_sink.h"
 #include "terminal/key_translation.h"
 #include "terminal/keyboard_state.h"
 #include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 #include "terminal/type_ahead.h"
+
+#include "../support/null_session.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,10 @@
 #include <string>
 #include <vector>
 
-class RecordingSession : public CSession {
+class RecordingSession : public NullSession {
 public:
     using SentRecords = std::vector<std::vector<std::uint8_t>>;
     explicit RecordingSession(SentRecords& sent) : m_sent(sent) {}
-    void Reset() override {}
-    bool Initialize() override { return true; }
-    void UnInitialize() override {}
-    bool Close() override { return true; }
-    void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
     bool Send(const std::uint8_t* data, std::size_t length) override
     {
         m_sent.emplace_back(data, data + length);
@@ -39,9 +35,7 @@ public:
         ++attns;
         return true;
     }
-    void TraceSessionInfo() override {}
     bool IsNVT(bool) override { return nvt; }
-    std::uint32_t GetRUSize() override { return 0; }
     bool SysReq() override
     {
         ++sysReqs;

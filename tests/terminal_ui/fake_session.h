@@ -1,11 +1,11 @@
 // A session object that is connected without a host, for frame tests: it records closes.
 #pragma once
 
-#include "host/session.h"
+#include "../support/null_session.h"
 
 #include <vector>
 
-class FakeSession : public CSession {
+class FakeSession : public NullSession {
 public:
     FakeSession()
     {
@@ -20,25 +20,17 @@ public:
             Session = nullptr;
     }
 
-    void Reset() override {}
-    bool Initialize() override { return true; }
-    void UnInitialize() override {}
     bool Close() override
     {
         ++closes;
         m_nConnectionState = CS_NOT_CONNECTED;
         return true;
     }
-    void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
     bool Send(const std::uint8_t* data, std::size_t length) override
     {
         sent.insert(sent.end(), data, data + length);
         return true;
     }
-    bool Attn() override { return true; }
-    void TraceSessionInfo() override {}
-    bool IsNVT(bool) override { return false; }
-    std::uint32_t GetRUSize() override { return 0; }
 
     int closes = 0;
     std::vector<std::uint8_t> sent;

@@ -4,29 +4,21 @@
 #include "../terminal_ui/frame_fixture.h"
 
 #include "host/presentation_space.h"
-#include "host/session.h"
 #include "platform/mutex.h"
 #include "terminal/color_scheme.h"
 #include "terminal/ui/cell_painter.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/screen_painter.h"
 
-class QuietSession : public CSession {
+#include "../support/null_session.h"
+
+class QuietSession : public NullSession {
 public:
-    void Reset() override {}
-    bool Initialize() override { return true; }
-    void UnInitialize() override {}
-    bool Close() override { return true; }
-    void ProcessReceivedData(const std::uint8_t*, std::size_t) override {}
     bool Send(const std::uint8_t* data, std::size_t length) override
     {
         sent.emplace_back(data, data + length);
         return true;
     }
-    bool Attn() override { return true; }
-    void TraceSessionInfo() override {}
-    bool IsNVT(bool) override { return false; }
-    std::uint32_t GetRUSize() override { return 0; }
 
     std::vector<std::vector<std::uint8_t>> sent;
 };
