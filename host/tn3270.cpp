@@ -357,7 +357,8 @@ void CTn3270::OnRecord(const Tn3270Record& record)
 
 void CTn3270::ProcessRecord(const Tn3270Record& r)
 {
-    m_nReadState = RS_NONE;
+    if (m_nReadState != RS_RPQ_OUTSTANDING) // the record ends that wait itself, unlocking the keyboard
+        m_nReadState = RS_NONE;
     m_nSenseCode = 0;
     bool printJobRunning = Wnd.nPrintJobState == 2;
     if (r.dataType == TN_HEADER_SCS_DATA) {

@@ -309,6 +309,69 @@ INSTANTIATE_TEST_SUITE_P(CommandBytes, SscpLuText,
                                            SscpTextCase{"ReadModifiedAll", "> READY"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SessionTest, SscpLuTextIsAddedAtTheCursorNotErased)
+{
+    Wnd.bTN3270E = 1;
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    host.Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic("WELCOME.")), kEor))
+        .Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic(" LOGON REJECTED")), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(screens.WaitFor(2));
+    EXPECT_EQ(RowText(0).substr(0, 24), "WELCOME. LOGON REJECTED ");
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        EXPECT_EQ(PS.m_nCursor, 23u);
+    }
+    host.Release();
+}
+
+struct QueryThenWriteCase {
+    const char* name;
+    bool tn3270e;
+};
+
+class QueryThenWrite : public SessionTest, public ::testing::WithParamInterface<QueryThenWriteCase> {};
+
+TEST_P(QueryThenWrite, NextWriteUnlocksTheKeyboardWithoutTheRestoreBit)
+{
+    Wnd.bTN3270E = GetParam().tn3270e;
+    FakeTn3270Host host;
+    const Bytes query = Raw({0xF3, 0x00, 0x05, 0x01, 0xFF, 0x02});
+    const Bytes write = Cat(Raw({0xF1, 0xC0, 0x11, 0x40, 0x40}), Ebcdic("QUERIED")); // WCC without keyboard restore
+    const Bytes header = GetParam().tn3270e ? Raw({0, 0, 0, 0, 0}) : Bytes{};
+    if (GetParam().tn3270e)
+        Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    else
+        PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Cat(Cat(Cat(header, LogonScreen("BEFORE THE QUERY")), kEor), Cat(Cat(header, Doubled(query)), kEor)))
+        .ReadRecords(1)
+        .Hold()
+        .Send(Cat(Cat(header, write), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return host.Records().size() == 1; }));
+    const Bytes reply = host.Records()[0];
+    ASSERT_GT(reply.size(), header.size());
+    EXPECT_EQ(reply[header.size()], 0x88);
+    EXPECT_EQ(Wnd.nKeyboardLock, 6) << "the query locks the keyboard until the host's next record";
+    const int resets = Wnd.nKeyboardResetsOccurred;
+
+    host.Release();
+    EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "the Write after the query left it locked";
+    EXPECT_EQ(RowText(0).substr(0, 8), "QUERIED ");
+    EXPECT_EQ(Session->m_nReadState, RS_NONE);
+    EXPECT_EQ(Wnd.nKeyboardResetsOccurred, resets + 1);
+    host.Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, QueryThenWrite,
+                         ::testing::Values(QueryThenWriteCase{"Plain", false}, QueryThenWriteCase{"Tn3270e", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SessionTest, ModeChangeErasesTheScreenOnlyUnderTheScreenLock)
 {
     Wnd.bTN3270E = 1;
