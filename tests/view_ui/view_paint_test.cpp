@@ -4,7 +4,9 @@
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_screen.h"
 
+#include "fake_tn3270_host.h"
 #include "host/session_peers.h"
+#include "host/tn3270.h"
 #include "terminal/messages.h"
 
 #include <thread>
@@ -176,6 +178,37 @@ TEST_F(ViewCursorTest, DisconnectRemovesTheCursorAndOnlyAFocusedViewShowsItAgain
     EXPECT_FALSE(Wnd.bCursorShown);
     view->Screen().OnFocus(true);
     EXPECT_TRUE(Wnd.bCursorShown);
+}
+
+TEST_F(ViewCursorTest, HostThatClosesTheConnectionLeavesNoCursorBehind)
+{
+    CTn3270 tn;
+    fakehost::FakeTn3270Host host;
+    ASSERT_TRUE(host.Listening());
+    host.Hold().Close();
+    host.Start();
+    Wnd.nConnection = 1;
+    SetText(Wnd.szHostName, "127.0.0.1");
+    Wnd.nPortNumber = host.Port();
+    Session = &tn;
+    ASSERT_TRUE(ConnectSession());
+    QApplication::processEvents();
+    ASSERT_TRUE(Wnd.bCursorShown);
+    const QRect r = view->Screen().CursorRect();
+    ASSERT_NE(Grab().pixelColor(r.topLeft()), Background()); // inverted
+
+    host.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tn.m_nConnectionState == CS_NOT_CONNECTED; }, 5000));
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(Wnd.bViewHasFocus); // the view kept the focus throughout
+    EXPECT_FALSE(Wnd.bCursorShown);
+    const QImage img = Grab();
+    for (int x = r.left(); x <= r.right(); ++x)
+        EXPECT_EQ(img.pixelColor(x, r.top()), Background()) << x;
+    tn.Close();
 }
 
 TEST_F(ViewCursorTest, BigScreenScrollsToKeepTheCursorAndTheRowBelowVisible)
