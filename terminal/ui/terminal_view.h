@@ -13,6 +13,7 @@
 #include <memory>
 
 class CViewScreen;
+struct ColorScheme;
 
 class CTerminalView : public QAbstractScrollArea, public IUiReceiver {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     // Fits font and frame as the settings say; with `recreate` the screen image is rebuilt.
     void ApplyFont(bool recreate);
     void RecreateScreenImage();
+    // Makes a scheme live: its button colours derived, the OIA line blanked in the new
+    // colours and the screen rendered and shown at once.
+    void ApplyColorScheme(const ColorScheme& scheme);
     const QImage& ScreenImage() const { return m_screen; }
     QImage& ScreenImage() { return m_screen; }
     CViewScreen& Screen() { return *m_screenPaint; }

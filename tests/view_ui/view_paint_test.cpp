@@ -211,6 +211,26 @@ TEST_F(ViewCursorTest, HostThatClosesTheConnectionLeavesNoCursorBehind)
     tn.Close();
 }
 
+TEST_F(ViewCursorTest, AppliedSchemeIsLiveWithItsButtonsAndShownAtOnce)
+{
+    Wnd.bHotSpotOwnColors = 0;
+    Wnd.bHotSpotBlackText = 0;
+    ColorScheme scheme;
+    SetDefaultColors(scheme);
+    scheme.words[kBackground] = 0x0000FF; // red
+    scheme.Foreground(kColorOia) = 0x00FF00;
+    scheme.Foreground(kColorHotSpots) = 0x123456;
+    scheme.words[kButtonText] = 0; // stale: derived again when applied
+    view->ApplyColorScheme(scheme);
+    EXPECT_TRUE(CompareColorSchemes(Wnd.ColorScheme, scheme));
+    EXPECT_EQ(Wnd.ColorScheme.words[kButtonText], 0x123456u);
+    EXPECT_EQ(Wnd.ColorScheme.words[kButtonFace], kSysButtonFace);
+    EXPECT_TRUE(Wnd.bScreenBitmapValid); // rendered at once
+    const QImage img = Grab();
+    EXPECT_EQ(img.pixelColor(CellOrigin(40, 10, cell) + QPoint(2, 2)), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(5, img.height() - cell.height - 1), QColor(0, 255, 0)); // the OIA line
+}
+
 TEST_F(ViewCursorTest, BigScreenScrollsToKeepTheCursorAndTheRowBelowVisible)
 {
     ASSERT_TRUE(PS.Resize(27, 132));
