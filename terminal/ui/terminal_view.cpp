@@ -166,7 +166,7 @@ void CTerminalView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     if (Wnd.bAutoFontSize) {
-        if (FitFontToWindow()) {
+        if (!m_holdFont && FitFontToWindow()) {
             RecreateScreenImage();
             viewport()->update();
         }

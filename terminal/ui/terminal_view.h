@@ -51,6 +51,9 @@ public:
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
 
+    // While held, a resize of the view leaves the font as it is (the frame is being refitted).
+    void HoldFontSize(bool hold) { m_holdFont = hold; }
+
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
 
@@ -74,5 +77,6 @@ private:
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QImage m_screen;
     bool m_blinkRepaint = false;
+    bool m_holdFont = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };

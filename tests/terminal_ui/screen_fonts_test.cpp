@@ -144,6 +144,29 @@ TEST_F(FrameTest, FrameFittedToTheScreenShowsItWhole)
     }
 }
 
+// The bars' commands fit the frame to the layout that follows them: no blank band with
+// AutoWindowSize, and with AutoFontSize the font keeps its size when a bar comes and goes.
+TEST_F(FrameTest, BarCommandsFitTheFrameAfterTheLayout)
+{
+    for (int autoFont : {0, 1}) {
+        Wnd.bAutoWindowSize = !autoFont;
+        Wnd.bAutoFontSize = autoFont;
+        Wnd.nCharHeight = 20, Wnd.nCharWidth = 10;
+        ShowFrame();
+        CreateScreenFont();
+        frame->FitFrameToScreen();
+        QApplication::processEvents();
+        const CellSize cell{Wnd.nCharHeight, Wnd.nCharWidth};
+        for (unsigned command : {ID_VIEW_TOOL_BAR, ID_VIEW_TOOL_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR}) {
+            ASSERT_TRUE(frame->OnCommand(command)) << command;
+            QApplication::processEvents();
+            const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
+            EXPECT_EQ(frame->View()->viewport()->size(), QSize(screen.width, screen.height)) << command << autoFont;
+            EXPECT_EQ((CellSize{Wnd.nCharHeight, Wnd.nCharWidth}), cell) << command << autoFont;
+        }
+    }
+}
+
 TEST_F(FrameTest, AutoWindowSizeFrameMovesButKeepsItsSize)
 {
     ShowFrame();
