@@ -313,6 +313,7 @@ void CTn3270::ThreadProc()
 void CTn3270::ServerClosed()
 {
     CallPeer(Peers().ClearSelection);
+    CallPeer(Peers().ShowCursor, false); // a host disconnect leaves no cursor drawn
     SessionLog("Socket closed by TN3270 server");
     const bool exit = EndConnection();
     {

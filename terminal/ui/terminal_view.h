@@ -13,6 +13,7 @@
 #include <memory>
 
 class CViewScreen;
+struct ColorScheme;
 
 class CTerminalView : public QAbstractScrollArea, public IUiReceiver {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     // Fits font and frame as the settings say; with `recreate` the screen image is rebuilt.
     void ApplyFont(bool recreate);
     void RecreateScreenImage();
+    // Makes a scheme live: its button colours derived, the OIA line blanked in the new
+    // colours and the screen rendered and shown at once.
+    void ApplyColorScheme(const ColorScheme& scheme);
     const QImage& ScreenImage() const { return m_screen; }
     QImage& ScreenImage() { return m_screen; }
     CViewScreen& Screen() { return *m_screenPaint; }
@@ -46,6 +50,9 @@ public:
 
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
+
+    // While held, a resize of the view leaves the font as it is (the frame is being refitted).
+    void HoldFontSize(bool hold) { m_holdFont = hold; }
 
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
@@ -70,5 +77,6 @@ private:
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QImage m_screen;
     bool m_blinkRepaint = false;
+    bool m_holdFont = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };

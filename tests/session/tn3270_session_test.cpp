@@ -2,7 +2,9 @@
 
 #include "host/inbound_3270.h"
 #include "platform/string_table.h"
+#include "terminal/host_state.h"
 #include "terminal/messages.h"
+#include "terminal/oia.h"
 
 #include <atomic>
 #include <cstring>
@@ -618,6 +620,35 @@ TEST_F(SessionTest, PrinterSessionTakesItsTypeFromTheBindAndPrintsScs)
     EXPECT_TRUE(Logged("BIND: Session type: LU Type 1 (SCS Printer)"));
     std::lock_guard<std::mutex> l(callsLock);
     EXPECT_EQ(calls, (std::vector<std::string>{"C1 C2 15 begin ", "end"}));
+}
+
+} // namespace
+
+namespace {
+
+// A plain-telnet host that never agrees to BINARY and END-OF-RECORD runs the session as NVT,
+// and the OIA says so; once both are agreed it is a 3270 session again.
+TEST_F(SessionTest, PlainTelnetSessionShowsNvtInTheOia)
+{
+    FakeTn3270Host host;
+    host.Send(Bytes{'l', 'o', 'g', 'i', 'n', ':', ' '}).Hold();
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Hold().Close();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([] { return ReadHostSnapshot().nvt; }));
+    RefreshOiaParts(OIA_SESSION_OWNER);
+    const auto cells = Oia().Cells();
+    EXPECT_EQ(std::string(cells.begin(), cells.begin() + 3), "NVT");
+    host.Release();
+    ASSERT_TRUE(WaitUntil([] { return !Session->IsNVT(false); }));
+    RefreshOiaParts(OIA_SESSION_OWNER);
+    const auto after = Oia().Cells();
+    EXPECT_EQ(after[0], 'T');
+    EXPECT_EQ(after[1], 'N');
+    host.Release();
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
 }
 
 } // namespace
