@@ -585,14 +585,18 @@ TEST_F(SessionTest, PrinterSessionTakesItsTypeFromTheBindAndPrintsScs)
     Wnd.bResponses = 1;
     Wnd.nSessionType = 0;
     SetText(Wnd.szModelName, "IBM-3287-1");
-    std::vector<std::string> calls;
-    std::mutex callsLock;
-    Peers().DecodeSCSData = [&](const std::uint8_t* p, std::size_t n, bool begin, bool end) {
-        std::lock_guard<std::mutex> l(callsLock);
-        calls.push_back(HexOf(Bytes(p, p + n)) + (begin ? "begin " : "") + (end ? "end" : ""));
-    };
-    int forms = 0;
-    Peers().LoadForm = [&] { ++forms; };
+    struct PrintCalls : IDataStreamHooks {
+        void DecodeSCSData(const std::uint8_t* p, std::size_t n, bool begin, bool end) override
+        {
+            std::lock_guard<std::mutex> l(lock);
+            calls.push_back(HexOf(Bytes(p, p + n)) + (begin ? "begin " : "") + (end ? "end" : ""));
+        }
+        void LoadForm() override { ++forms; }
+        std::mutex lock;
+        std::vector<std::string> calls;
+        std::atomic<int> forms{0};
+    } printer;
+    SetDataStreamHooks(HookOwner::Printer, &printer);
     Bytes bind(30, 0);
     bind[14] = 1; // LU type 1: SCS printer
     bind[20] = 66;
@@ -612,14 +616,15 @@ TEST_F(SessionTest, PrinterSessionTakesItsTypeFromTheBindAndPrintsScs)
     std::string error;
     ASSERT_TRUE(host.Finish(&error)) << error;
     EXPECT_EQ(Wnd.nSessionType, 1);
-    EXPECT_EQ(forms, 1);
+    EXPECT_EQ(printer.forms, 1);
     EXPECT_EQ(Session->m_nBasicRowSize, 66u);
     EXPECT_EQ(Session->m_nBasicColumnSize, 132u);
     EXPECT_EQ(Session->m_nAlternateRowSize, 24u) << "0 in the BIND means 24";
     EXPECT_TRUE(Logged("BIND: Application: PR"));
     EXPECT_TRUE(Logged("BIND: Session type: LU Type 1 (SCS Printer)"));
-    std::lock_guard<std::mutex> l(callsLock);
-    EXPECT_EQ(calls, (std::vector<std::string>{"C1 C2 15 begin ", "end"}));
+    SetDataStreamHooks(HookOwner::Printer, nullptr);
+    std::lock_guard<std::mutex> l(printer.lock);
+    EXPECT_EQ(printer.calls, (std::vector<std::string>{"C1 C2 15 begin ", "end"}));
 }
 
 } // namespace
