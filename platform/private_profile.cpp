@@ -220,7 +220,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
                          const std::string& file)
 {
     auto v = FindPrivateProfileString(section, key, file);
-    if (!v)
+    if (!v || v->empty())
         return def;
     const char* s = v->c_str();
     bool negative = false;

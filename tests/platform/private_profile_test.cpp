@@ -48,7 +48,8 @@ TEST(PrivateProfile, CutsToBufferSize)
 TEST(PrivateProfile, ReadsIntegers)
 {
     const std::pair<const char*, int> cases[] = {
-        {"42", 42}, {"-7", -7}, {"0x1F", 31}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"4294967295", -1},
+        {"42", 42}, {"-7", -7}, {"0x1F", 31}, {"12abc", 12}, {"abc", 0}, {"", 99}, {"  ", 99}, {"\"\"", 99},
+        {"4294967295", -1},
     };
     TempDir dir;
     for (const auto& [text, value] : cases) {
