@@ -54,9 +54,22 @@ static std::string ReplacementTarget(const std::string& path)
     return target;
 }
 
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned mode)
 {
     const std::string target = ReplacementTarget(path);
+    // The rename would bypass the file's own permissions, so they are asked here.
+    if (IsReadOnlyFile(target)) {
+        errno = EACCES;
+        return false;
+    }
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
