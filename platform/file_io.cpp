@@ -12,6 +12,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     if (fd < 0)
         return std::nullopt;
     std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
