@@ -18,3 +18,8 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsi
 
 // Writes all of `bytes` to the descriptor at its position; false on an error.
 bool WriteAllBytes(int fd, const std::string& bytes);
+
+// Opens `name` in `dir` afresh for writing (truncated, mode 0600), never through a symbolic
+// link. The folder is created 0700 when missing; a folder of ours that others may enter is
+// made 0700 first, and one that is not ours is refused. -1 on failure, with errno set.
+int CreatePrivateFile(const std::string& dir, const std::string& name);
