@@ -173,9 +173,7 @@ void EnumScreenFontSizes()
 bool FitFontToClient(int clientWidth, int clientHeight, int rows, int columns)
 {
     const CellSize before{Wnd.nCharHeight, Wnd.nCharWidth};
-    // The screen starts one pixel into the client and its OIA line takes one more: every
-    // cell and the OIA stay inside the client.
-    CellSize cell = CellForClient(clientWidth - 1, clientHeight - 1, rows, columns);
+    CellSize cell = CellForClient(clientWidth, clientHeight, rows, columns);
     const ScreenFontSet& fonts = ScreenFonts();
     if (fonts.raster && !fonts.rasterSizes.empty())
         cell = BestRasterSize(fonts.rasterSizes, cell);

@@ -205,8 +205,7 @@ TEST_F(FrameTest, AutoFontSizeFitsTheCellToTheViewportItIsFirstShownWith)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QApplication::processEvents();
     const QSize client = frame->View()->viewport()->size();
-    // The screen's border and the OIA line take one pixel of the client each.
-    const CellSize expected = CellForClient(client.width() - 1, client.height() - 1, 24, 80);
+    const CellSize expected = CellForClient(client.width(), client.height(), 24, 80);
     EXPECT_EQ(Wnd.nCharWidth, expected.width);
     EXPECT_EQ(Wnd.nCharHeight, expected.height);
 }

@@ -51,8 +51,8 @@ TEST(ScreenFaces, CellFontHasTheRequestedCell)
     }
 }
 
-// Every cell of the screen and the OIA line lie inside the client: the screen starts one
-// pixel in, and the OIA takes the bottom cell height + 1 pixels.
+// Every cell of the screen and the OIA row fit the client exactly, by the measured font;
+// only the screen's border pixels (2 across, 1 down) may lie beyond it.
 void ExpectScreenInside(int clientWidth, int clientHeight, int rows, int columns)
 {
     ASSERT_TRUE(FitFontToClient(clientWidth, clientHeight, rows, columns) || Wnd.bScreenFontCreated);
@@ -60,12 +60,12 @@ void ExpectScreenInside(int clientWidth, int clientHeight, int rows, int columns
     const std::string what = std::to_string(rows) + "x" + std::to_string(columns) + " in " +
                              std::to_string(clientWidth) + "x" + std::to_string(clientHeight) + ": cell " +
                              std::to_string(w) + "x" + std::to_string(h);
-    EXPECT_LE(columns * w + 1, clientWidth) << what;
-    EXPECT_LE((rows + 1) * h + 1, clientHeight) << what;
+    EXPECT_LE(columns * w, clientWidth) << what;
+    EXPECT_LE((rows + 1) * h, clientHeight) << what;
     EXPECT_LE(QFontMetrics(ScreenFonts().screen).horizontalAdvance('B'), w) << what;
     EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), h) << what;
     // Not needlessly small: at most one pixel under the cell the client holds.
-    EXPECT_GE(w + 1, (clientWidth - 1) / columns) << what;
+    EXPECT_EQ(w, clientWidth / columns) << what;
 }
 
 TEST_F(FrameTest, FittedScreenLiesInsideTheClientAtEverySize)
@@ -89,8 +89,8 @@ TEST_F(FrameTest, AutoFontSizeFrameShowsTheWholeScreenAtEveryWindowSize)
         QApplication::processEvents();
         const QSize client = frame->View()->viewport()->size();
         const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
-        EXPECT_LE(screen.width - 1, client.width()) << window.width() << "x" << window.height();
-        EXPECT_LE(screen.height, client.height()) << window.width() << "x" << window.height();
+        EXPECT_LE(screen.width - 2, client.width()) << window.width() << "x" << window.height();
+        EXPECT_LE(screen.height - 1, client.height()) << window.width() << "x" << window.height();
         EXPECT_EQ(frame->View()->horizontalScrollBar()->maximum(), 0);
     }
 }
@@ -102,17 +102,16 @@ TEST_F(FrameTest, FitFontToAnEightHundredByFiveHundredClient)
     Wnd.nCharWidth = 8;
     EXPECT_TRUE(FitFontToClient(800, 500, 24, 80));
     EXPECT_TRUE(Wnd.bScreenFontCreated && Wnd.bAPLFontCreated && Wnd.bOIAFontCreated && Wnd.bSmallFontCreated);
-    // The cell asked for is 9 x 19 (the screen's border and the OIA line take one pixel
-    // each); the measured one never exceeds it.
-    EXPECT_LE(Wnd.nCharHeight, 19);
+    // The cell asked for is 10 x 20; the measured one never exceeds it.
+    EXPECT_LE(Wnd.nCharHeight, 20);
     EXPECT_GE(Wnd.nCharHeight, 17);
-    EXPECT_EQ(Wnd.nCharWidth, 9);
+    EXPECT_EQ(Wnd.nCharWidth, 10);
     EXPECT_EQ(ScreenFonts().screen.family(), "IBM 3270");
-    EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), 19);
-    EXPECT_EQ(ScreenFonts().small.pixelSize(), 19 * 3 / 4);
+    EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), 20);
+    EXPECT_EQ(ScreenFonts().small.pixelSize(), 20 * 3 / 4);
     // The same client again changes nothing.
     const int h = Wnd.nCharHeight, w = Wnd.nCharWidth;
-    Wnd.nCharHeight = 19, Wnd.nCharWidth = 9;
+    Wnd.nCharHeight = 20, Wnd.nCharWidth = 10;
     EXPECT_FALSE(FitFontToClient(800, 500, 24, 80));
     Wnd.nCharHeight = h, Wnd.nCharWidth = w;
 }
