@@ -432,7 +432,10 @@ void CTn3270::OnStartAutoMacro()
 
 void CTn3270::OnBindImage(const BindImage& bind)
 {
-    Wnd.nSessionType = bind.luType;
+    {
+        MutexLock screen(Wnd.hPaintMutex); // the window reads the session type under it
+        Wnd.nSessionType = bind.luType;
+    }
     Bytes app = bind.appName;
     EbcdicToAscii(app.data(), int(app.size()));
     SessionLog("BIND: Application: " + std::string(app.begin(), app.end()));
