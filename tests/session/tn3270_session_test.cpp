@@ -338,7 +338,10 @@ TEST_P(SscpLuText, IsShownAsTextNotTakenForACommand)
     EXPECT_EQ(RowText(0).substr(0, std::strlen(GetParam().text)), GetParam().text);
     EXPECT_EQ(Session->m_nSessionState, SS_SSCP_LU);
     EXPECT_EQ(Session->m_nReadState, RS_NONE);
-    EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "SSCP-LU text unlocks the keyboard";
+    EXPECT_TRUE(WaitUntil([] {
+        MutexLock lock(Wnd.hHostUpdateMutex); // the receive thread changes it under this lock
+        return Wnd.nKeyboardLock == 0;
+    })) << "SSCP-LU text unlocks the keyboard";
     host.Release();
 }
 
