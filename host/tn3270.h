@@ -7,6 +7,7 @@
 #include "host/tn3270_protocol.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,6 +45,8 @@ public:
     bool m_bCloseAfterConnect = false;
     std::atomic<bool> m_bAutoMacroPending{false};
     std::atomic<bool> m_bWaitForReceiveThread{true};
+    // How long one send may wait for the host to take its bytes.
+    std::chrono::milliseconds m_SendTimeout{5000};
     std::string m_szConnectStatus;
 
 private:
@@ -66,6 +69,7 @@ private:
     bool WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt);
     void SetConnectStatus(const std::string& name, const std::string& address);
     void ConnectFailed();
+    void HostStoppedReading(int fd, std::size_t unsent);
     void ThreadProc();
     void ServerClosed();
     void ProcessRecord(const Tn3270Record& record);
@@ -84,6 +88,7 @@ private:
     std::atomic<int> m_Socket{-1};
     CWakePipe m_Wake;
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bHostStalled{false}; // a send timed out: the connection ends
     std::thread m_ReceiveThread;
     std::atomic<std::thread::id> m_ReceiveThreadId{}; // set by the receive thread itself
     std::shared_ptr<ConnectAttempt> m_Lookup;
