@@ -33,6 +33,14 @@ unsigned RejectMessage(std::uint8_t reason, bool connecting)
     return 10617;
 }
 
+// The receive thread changes the keyboard lock under the screen lock, under which the OIA
+// reads it.
+void SetKeyboardLockUnderScreenLock(int lock)
+{
+    MutexLock screen(Wnd.hPaintMutex);
+    Wnd.nKeyboardLock = lock;
+}
+
 // The host-update lock, waited for only while the session is not closing, so that a
 // close on another thread that holds it never waits on this thread.
 class HostUpdateLock {
@@ -393,7 +401,7 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
     PS.AnswerPendingRead();
     if (Wnd.nSessionType == 2) {
         if (r.bTN3270E && m_nSessionState != SS_LU_LU) {
-            Wnd.nKeyboardLock = 0;
+            SetKeyboardLockUnderScreenLock(0);
             CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
         }
         CallPeer(Peers().OnHostUpdate);
@@ -652,7 +660,7 @@ bool CTn3270::EndConnection()
 {
     m_nConnectionState = CS_NOT_CONNECTED;
     m_nSessionState = SS_NONE;
-    Wnd.nKeyboardLock = 0;
+    SetKeyboardLockUnderScreenLock(0);
     Wnd.bConnecting = 0;
     Wnd.bDisconnecting = 0;
     m_bActive = 0;

@@ -13,8 +13,9 @@ HostSnapshot ReadHostSnapshot()
     s.columns = static_cast<int>(PS.m_nCols);
     s.cursorAddress = static_cast<int>(PS.m_nCursor);
     {
-        MutexLock screen(Wnd.hPaintMutex); // a BIND sets it on the receive thread
+        MutexLock screen(Wnd.hPaintMutex); // the receive thread sets these under it
         s.sessionType = Wnd.nSessionType;
+        s.keyboardLock = Wnd.nKeyboardLock;
     }
     CSession* session = Session;
     if (!session)

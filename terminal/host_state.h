@@ -15,6 +15,7 @@ struct HostSnapshot {
     int columns = 80;
     int cursorAddress = 0;
     int sessionType = 2;       // Wnd.nSessionType: 2 display, 1 SCS or 3 DSC printer
+    int keyboardLock = 0;      // Wnd.nKeyboardLock
     std::string statusText;    // the session's connection status text
 
 

@@ -43,7 +43,7 @@ OiaInputs ReadOiaInputs()
     in.connected = host.Connected();
     in.active = host.active;
     in.sessionState = host.sessionState;
-    in.keyboardLock = Wnd.nKeyboardLock;
+    in.keyboardLock = host.keyboardLock;
     in.insertMode = Wnd.bInsertMode != 0;
     in.displaySession = host.sessionType == 2;
     in.cursorAddress = host.cursorAddress;

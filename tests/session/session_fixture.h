@@ -176,6 +176,14 @@ protected:
         return true;
     }
 
+    // A field of `Wnd` that the receive thread changes under the host-update lock.
+    template <class T>
+    static T UnderHostUpdateLock(const T& field)
+    {
+        MutexLock lock(Wnd.hHostUpdateMutex);
+        return field;
+    }
+
     // Whether the diagnostic log holds `line` as one whole line.
     bool Logged(const std::string& line) { return dir.Read("orvane/session-test.dbg").find(") " + line + "\r\n") != std::string::npos; }
 

@@ -340,10 +340,8 @@ TEST_P(SscpLuText, IsShownAsTextNotTakenForACommand)
     EXPECT_EQ(RowText(0).substr(0, std::strlen(GetParam().text)), GetParam().text);
     EXPECT_EQ(Session->m_nSessionState, SS_SSCP_LU);
     EXPECT_EQ(Session->m_nReadState, RS_NONE);
-    EXPECT_TRUE(WaitUntil([] {
-        MutexLock lock(Wnd.hHostUpdateMutex); // the receive thread changes it under this lock
-        return Wnd.nKeyboardLock == 0;
-    })) << "SSCP-LU text unlocks the keyboard";
+    EXPECT_TRUE(WaitUntil([] { return UnderHostUpdateLock(Wnd.nKeyboardLock) == 0; }))
+        << "SSCP-LU text unlocks the keyboard";
     host.Release();
 }
 
@@ -402,14 +400,15 @@ TEST_P(QueryThenWrite, NextWriteUnlocksTheKeyboardWithoutTheRestoreBit)
     const Bytes reply = host.Records()[0];
     ASSERT_GT(reply.size(), header.size());
     EXPECT_EQ(reply[header.size()], 0x88);
-    EXPECT_EQ(Wnd.nKeyboardLock, 6) << "the query locks the keyboard until the host's next record";
-    const int resets = Wnd.nKeyboardResetsOccurred;
+    EXPECT_EQ(UnderHostUpdateLock(Wnd.nKeyboardLock), 6) << "the query locks the keyboard until the host's next record";
+    const int resets = UnderHostUpdateLock(Wnd.nKeyboardResetsOccurred);
 
     host.Release();
-    EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "the Write after the query left it locked";
+    EXPECT_TRUE(WaitUntil([] { return UnderHostUpdateLock(Wnd.nKeyboardLock) == 0; }))
+        << "the Write after the query left it locked";
     EXPECT_EQ(RowText(0).substr(0, 8), "QUERIED ");
     EXPECT_EQ(Session->m_nReadState, RS_NONE);
-    EXPECT_EQ(Wnd.nKeyboardResetsOccurred, resets + 1);
+    EXPECT_EQ(UnderHostUpdateLock(Wnd.nKeyboardResetsOccurred), resets + 1);
     host.Release();
 }
 
