@@ -96,6 +96,14 @@ std::string CTn3270Protocol::GetDeviceType(const std::string& modelName, bool bT
     return bTN3270E ? "-E" : "";
 }
 
+std::string CTn3270Protocol::ModelNameOf(const std::string& deviceType)
+{
+    for (const auto& m : kModels)
+        if (deviceType == m.deviceType)
+            return m.name;
+    return {};
+}
+
 bool CTn3270Protocol::SetAlternateSizeFromModel(const std::string& modelName, std::uint32_t& rows,
                                                 std::uint32_t& cols)
 {

@@ -119,6 +119,8 @@ public:
     bool InRecord() const { return m_bInRecord || !m_Record.empty(); }
 
     static std::string GetDeviceType(const std::string& modelName, bool bTN3270E);
+    // The model name of a device type without "-E" ("IBM-3278-2"); empty when unknown.
+    static std::string ModelNameOf(const std::string& deviceType);
     static bool SetAlternateSizeFromModel(const std::string& modelName, std::uint32_t& rows, std::uint32_t& cols);
     // Parses a BIND image; false when it is too short to hold the screen sizes.
     static bool ParseBindImage(const std::uint8_t* data, std::size_t length, BindImage& bind);

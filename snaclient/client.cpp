@@ -158,9 +158,7 @@ void CClient::RefuseOpen(FmiMessage* msg, std::uint16_t code)
 {
     while (msg->first)
         sbpiberl(msg);
-    std::swap(msg->srcl, msg->destl);
-    std::swap(msg->srcp, msg->destp);
-    std::swap(msg->srci, msg->desti);
+    FmiSwapAddresses(msg);
     msg->qualifier = FMI_Q_ERROR;
     FmiPut16(msg->sense1, code);
     FmiPut16(msg->sense2, 0);

@@ -143,6 +143,19 @@ static inline void FmiPut16(uint8_t* p, uint16_t v)
     p[1] = (uint8_t)v;
 }
 
+/* Turns a message round: origin and destination change places. */
+static inline void FmiSwapAddresses(FmiMessage* m)
+{
+    uint8_t l = m->srcl, p = m->srcp;
+    uint16_t i = m->srci;
+    m->srcl = m->destl;
+    m->srcp = m->destp;
+    m->srci = m->desti;
+    m->destl = l;
+    m->destp = p;
+    m->desti = i;
+}
+
 /* The receive routine: called on the client's thread, never from inside an entry point,
    once for each message waiting; it fetches the message with sbpurcvx. */
 typedef int (*FmiReceiveRoutine)(void);

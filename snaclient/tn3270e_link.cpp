@@ -80,9 +80,7 @@ void CTn3270eLink::FromEmulator(FmiMessage* msg)
         if (msg->qualifier == FMI_Q_REQUEST && msg->type == FMI_T_SSCP) {
             Disconnect();
             msg->qualifier = FMI_Q_RESPONSE_OK;
-            std::swap(msg->srcl, msg->destl);
-            std::swap(msg->srcp, msg->destp);
-            std::swap(msg->srci, msg->desti);
+            FmiSwapAddresses(msg);
             m_Sink.Deliver(owned.release(), {});
         }
         break;
@@ -196,7 +194,7 @@ void CTn3270eLink::Connect()
     settings.bTN3270E = true;
     settings.bResponses = true;
     settings.bPrinter = m_Config.bPrinter;
-    settings.modelName = m_Config.bPrinter ? "" : "IBM-3278-" + m_Config.model;
+    settings.modelName = CTn3270Protocol::ModelNameOf(m_Config.bPrinter ? "IBM-3287-1" : "IBM-3278-" + m_Config.model);
     settings.deviceName = m_Config.deviceName.empty() ? m_Config.name : m_Config.deviceName;
     {
         std::lock_guard<std::mutex> lock(m_ProtoLock);
