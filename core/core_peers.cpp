@@ -3,9 +3,11 @@
 #include "core/helpers.h"
 #include "core/session_file_peers.h"
 #include "host/session_peers.h"
+#include "host/sna_session.h"
 
 void InstallCoreHostPeers()
 {
     Peers().PumpMessages = [] { PumpMessages(); };
     InstallSessionFilePeers();
+    InstallSnaPeers();
 }

@@ -316,10 +316,14 @@ int32_t sepdrout(FmiReceiveRoutine routine)
 
 int32_t sepdcrec(void* block, uint32_t size, uint32_t* out)
 {
+    if (!out)
+        return FMI_E_PARAMETER;
     std::lock_guard<std::mutex> lock(g_InitLock);
-    if (!g_pClient || !out)
-        return FMI_E_STATE;
-    const auto& record = g_pClient->Record();
+    // before sbpuinit the record comes from the default configuration file
+    std::vector<std::uint8_t> own;
+    if (!g_pClient)
+        own = snaclient::BuildConfigRecord(snaclient::LoadLuConfig(snaclient::DefaultConfigFile()));
+    const auto& record = g_pClient ? g_pClient->Record() : own;
     if (!block) {
         *out = uint32_t(record.size());
         return FMI_CR_SIZE_RETURNED;
