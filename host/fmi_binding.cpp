@@ -235,7 +235,8 @@ CFmiBinding& FmiBinding()
 
 bool LoadFmiInterface()
 {
-    FmiBinding().Load(Wnd.strProgramDir);
+    // the record's reset may have cleared the flag of a binding that has run to its end
+    Wnd.bFmiBound = FmiBinding().Load(Wnd.strProgramDir) ? 1 : 0;
     return Wnd.bFmiBound != 0;
 }
 

@@ -127,7 +127,7 @@ bool CSnaSession::Initialize()
 void CSnaSession::UnInitialize()
 {
     m_bStopping = true;
-    if (m_bInitialized.exchange(false) && Wnd.bFmiBound)
+    if (m_bInitialized.exchange(false) && FmiBinding().Bound())
         Fmi().sbputerm(); // joins the client's thread: the routine does not run afterwards
 }
 
@@ -228,7 +228,7 @@ bool CSnaSession::PickLuName(std::string& name)
 
 bool CSnaSession::OpenSSCP()
 {
-    if (!Wnd.bFmiBound || !LoadFmiConfiguration())
+    if (!FmiBinding().Bound() || !LoadFmiConfiguration())
         return false;
     FmiMessage* msg = Fmi().sepdbubl(2);
     if (!msg) {
@@ -278,7 +278,7 @@ bool CSnaSession::OpenSSCP()
 
 bool CSnaSession::Close()
 {
-    FmiMessage* msg = Wnd.bFmiBound ? Fmi().sepdbubl(0) : nullptr;
+    FmiMessage* msg = FmiBinding().Bound() ? Fmi().sepdbubl(0) : nullptr;
     if (!msg)
         return false;
     msg->msgtype = FMI_CLOSE;
@@ -706,7 +706,7 @@ bool CSnaSession::SendRu(const std::uint8_t* data, std::size_t length, std::uint
 
 bool CSnaSession::Send(const std::uint8_t* data, std::size_t length)
 {
-    if (!Wnd.bFmiBound || !m_bInitialized)
+    if (!FmiBinding().Bound() || !m_bInitialized)
         return false;
     if (m_nSessionState != SS_LU_LU)
         return SendRu(data, length, FMI_Q_SSCP_LU, 0x62, GetPair(m_Sscp));
@@ -736,7 +736,7 @@ bool CSnaSession::Send(const std::uint8_t* data, std::size_t length)
 
 bool CSnaSession::Attn()
 {
-    FmiMessage* msg = Wnd.bFmiBound ? Fmi().sepdbubl(0) : nullptr;
+    FmiMessage* msg = FmiBinding().Bound() ? Fmi().sepdbubl(0) : nullptr;
     if (!msg)
         return false;
     msg->msgtype = FMI_STATUS_CONTROL;
