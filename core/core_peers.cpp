@@ -3,11 +3,9 @@
 #include "core/helpers.h"
 #include "core/session_file_peers.h"
 #include "host/session_peers.h"
-#include "host/sna_session.h"
 
 void InstallCoreHostPeers()
 {
     Peers().PumpMessages = [] { PumpMessages(); };
     InstallSessionFilePeers();
-    InstallSnaPeers();
 }

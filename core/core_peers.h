@@ -1,5 +1,5 @@
 // Installs the host-session peers of the application core: the nested message pump and
-// the session-file operations, and the SNA client binding with the SNA session.
+// the session-file operations.
 #pragma once
 
 void InstallCoreHostPeers();

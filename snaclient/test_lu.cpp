@@ -15,13 +15,15 @@ namespace {
 std::mutex g_SentLock;
 std::condition_variable g_SentChanged;
 std::deque<std::vector<std::uint8_t>> g_Sent;
-std::atomic<ILinkSink*> g_pSink{nullptr};
+std::mutex g_SinkLock; // held while the sink is used, so that Stop waits for an inject
+ILinkSink* g_pSink = nullptr;
 
 class CTestLuLink final : public CLuLink {
 public:
     CTestLuLink(ILinkSink& sink, const LuConfig& config, std::size_t slot) : CLuLink(sink, config, slot)
     {
-        g_pSink.store(&sink);
+        std::lock_guard<std::mutex> lock(g_SinkLock);
+        g_pSink = &sink;
     }
 
     void FromEmulator(FmiMessage* msg) override
@@ -38,7 +40,10 @@ public:
 
     void Stop() override
     {
-        g_pSink.store(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(g_SinkLock);
+            g_pSink = nullptr;
+        }
         std::lock_guard<std::mutex> lock(g_SentLock);
         g_Sent.clear();
     }
@@ -57,7 +62,8 @@ extern "C" {
 
 int32_t snatest_inject(const uint8_t* data, size_t length)
 {
-    snaclient::ILinkSink* sink = snaclient::g_pSink.load();
+    std::lock_guard<std::mutex> lock(snaclient::g_SinkLock);
+    snaclient::ILinkSink* sink = snaclient::g_pSink;
     FmiMessage* msg = sink ? FmiDeserialize(data, length) : nullptr;
     if (!msg)
         return FMI_E_PARAMETER;

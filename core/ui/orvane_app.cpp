@@ -23,6 +23,7 @@
 #include "host/presentation_space.h"
 #include "host/fmi_binding.h"
 #include "host/session.h"
+#include "host/sna_session.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 
@@ -301,6 +302,7 @@ int COrvaneApp::ExitInstance(int loopResult)
 int COrvaneApp::Run()
 {
     InstallCoreHostPeers();
+    InstallSnaPeers();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;
