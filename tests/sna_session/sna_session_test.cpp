@@ -250,9 +250,12 @@ TEST_F(SnaSessionTest, ABidInBracketIsAnsweredAckneg0813AndNotHeldAgainstTheNext
     ASSERT_TRUE(Take(ack));
     EXPECT_EQ(ack.h.type, FMI_T_NEGATIVE);
     EXPECT_EQ(FmiGet16(ack.h.sense1), 0x0813);
-    InjectData(WriteText("AFTERBID"), 0x60);
-    EXPECT_TRUE(NothingSent()) << "the BID's sense code was sent against the chain";
-    EXPECT_EQ(Row(0).substr(0, 8), "AFTERBID");
+    // answered at once, before any interpretation could reset the sense code
+    InjectData(WriteText("AFTERBID"), 0x61);
+    Sent rsp;
+    ASSERT_TRUE(Take(rsp));
+    EXPECT_EQ(rsp.h.type, FMI_T_POSITIVE) << "the BID's sense code was sent against the chain";
+    EXPECT_EQ(FmiGet16(rsp.h.sense1), 0);
 }
 
 TEST_F(SnaSessionTest, ASignalIsAnsweredWithAnEmptyRuAndNoAcknowledgement)
