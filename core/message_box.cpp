@@ -20,9 +20,11 @@ void LogIfTracing(const char* prefix, const std::string& text)
 
 // A worker that holds a screen lock must not wait for the user: the user-interface
 // thread may be waiting for that lock.
+thread_local int t_nNoWaitScopes = 0;
+
 bool MayWaitForAnswer()
 {
-    return UiSink().IsUiThread() || !ProcessMutex::AnyHeldByThisThread();
+    return UiSink().IsUiThread() || (!ProcessMutex::AnyHeldByThisThread() && t_nNoWaitScopes == 0);
 }
 
 // Shows the box; the answer, or nothing when it is not waited for.
@@ -36,6 +38,9 @@ std::optional<int> Show(const std::string& text, unsigned type)
 }
 
 } // namespace
+
+NoWaitingBoxes::NoWaitingBoxes() { ++t_nNoWaitScopes; }
+NoWaitingBoxes::~NoWaitingBoxes() { --t_nNoWaitScopes; }
 
 bool IsSilentMode() { return Wnd.bStartedByOle || Wnd.bHllapiMode; }
 

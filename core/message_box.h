@@ -12,6 +12,16 @@
 
 bool IsSilentMode();
 
+// While one lives, boxes asked for on this worker thread are shown without waiting (a
+// thread that another joins, such as the SNA client's).
+class NoWaitingBoxes {
+public:
+    NoWaitingBoxes();
+    ~NoWaitingBoxes();
+    NoWaitingBoxes(const NoWaitingBoxes&) = delete;
+    NoWaitingBoxes& operator=(const NoWaitingBoxes&) = delete;
+};
+
 // Loads string `id` (512 characters), logs "MessageBox: <text>" when tracing and shows
 // the box unless silent. The answer; 0 when silent, unanswered or the string is missing.
 int MsgBox(unsigned type, unsigned id);

@@ -96,6 +96,14 @@ std::string CTn3270Protocol::GetDeviceType(const std::string& modelName, bool bT
     return bTN3270E ? "-E" : "";
 }
 
+std::string CTn3270Protocol::ModelNameOf(const std::string& deviceType)
+{
+    for (const auto& m : kModels)
+        if (deviceType == m.deviceType)
+            return m.name;
+    return {};
+}
+
 bool CTn3270Protocol::SetAlternateSizeFromModel(const std::string& modelName, std::uint32_t& rows,
                                                 std::uint32_t& cols)
 {
@@ -113,6 +121,7 @@ bool CTn3270Protocol::ParseBindImage(const std::uint8_t* data, std::size_t lengt
     if (length < 24)
         return false;
     bind.luType = data[14];
+    bind.image.assign(data, data + length);
     bind.basicRows = data[20] ? data[20] : 24;
     bind.basicCols = data[21] ? data[21] : 80;
     bind.alternateRows = data[22] ? data[22] : 24;
@@ -572,11 +581,16 @@ Bytes CTn3270Protocol::BuildResponse(std::uint32_t senseCode) const
 {
     if (!m_bTN3270E || !HasFunction(FN_RESPONSES))
         return {};
-    if (!(m_nResponseFlag == TN_RQD || (m_nResponseFlag == TN_RQE && senseCode != 0)))
+    return BuildResponseFor(m_nSeqNumber, m_nResponseFlag, senseCode);
+}
+
+Bytes CTn3270Protocol::BuildResponseFor(std::uint16_t seq, std::uint8_t flag, std::uint32_t senseCode)
+{
+    if (!(flag == TN_RQD || (flag == TN_RQE && senseCode != 0)))
         return {};
     const std::uint8_t negative = senseCode != 0;
     const std::uint8_t body[6] = {
-        TN_HEADER_RESPONSE, 0, negative, std::uint8_t(m_nSeqNumber >> 8), std::uint8_t(m_nSeqNumber),
+        TN_HEADER_RESPONSE, 0, negative, std::uint8_t(seq >> 8), std::uint8_t(seq),
         std::uint8_t(!negative ? 0x00 : senseCode == 0x1003 ? 0x00 : 0x02),
     };
     Bytes out;

@@ -27,6 +27,7 @@ struct Tn3270Settings {
 struct BindImage {
     std::uint8_t luType = 0;
     Bytes appName; // in the host code page, at most 8 bytes
+    Bytes image;   // the whole BIND as received
     std::uint32_t basicRows = 24, basicCols = 80;
     std::uint32_t alternateRows = 24, alternateCols = 80;
 };
@@ -102,6 +103,8 @@ public:
     // The TN3270E RESPONSE record due for the last record received, given the sense code
     // its processing set; empty when none is due (RESPONSES not agreed, or not asked for).
     Bytes BuildResponse(std::uint32_t senseCode) const;
+    // The RESPONSE record for a record with sequence number `seq` and response flag `flag`.
+    static Bytes BuildResponseFor(std::uint16_t seq, std::uint8_t flag, std::uint32_t senseCode);
 
     bool IsTN3270E() const { return m_bTN3270E; }
     bool IsNVT(bool strict) const;
@@ -111,10 +114,13 @@ public:
     bool HasFunction(std::uint8_t function) const { return (m_nFunctions >> function) & 1u; }
     std::uint8_t Functions() const { return m_nFunctions; }
     std::uint16_t SeqNumber() const { return m_nSeqNumber; }
+    std::uint8_t ResponseFlag() const { return m_nResponseFlag; }
     std::uint32_t SessionState() const { return m_nSessionState; }
     bool InRecord() const { return m_bInRecord || !m_Record.empty(); }
 
     static std::string GetDeviceType(const std::string& modelName, bool bTN3270E);
+    // The model name of a device type without "-E" ("IBM-3278-2"); empty when unknown.
+    static std::string ModelNameOf(const std::string& deviceType);
     static bool SetAlternateSizeFromModel(const std::string& modelName, std::uint32_t& rows, std::uint32_t& cols);
     // Parses a BIND image; false when it is too short to hold the screen sizes.
     static bool ParseBindImage(const std::uint8_t* data, std::size_t length, BindImage& bind);

@@ -21,7 +21,9 @@
 #include "platform/resource_file.h"
 #include "platform/string_table.h"
 #include "host/presentation_space.h"
+#include "host/fmi_binding.h"
 #include "host/session.h"
+#include "host/sna_session.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 
@@ -278,8 +280,9 @@ int COrvaneApp::ExitInstance(int loopResult)
     setOverrideCursor(Qt::WaitCursor);
     if (Session && Wnd.bTrace)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
-    DestroySession();
+    DestroySession(); // an SNA session has ended the client and joined its thread
     CloseTraceFiles();
+    UnloadFmiInterface();
     CloseMutexHandle(Wnd.hPaintMutex);
     CloseMutexHandle(Wnd.hHostUpdateMutex);
     delete m_frame;
@@ -300,6 +303,7 @@ int COrvaneApp::ExitInstance(int loopResult)
 int COrvaneApp::Run()
 {
     InstallCoreHostPeers();
+    InstallSnaPeers();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;

@@ -1,0 +1,197 @@
+#include "client_fixture.h"
+
+#include "fake_tn3270_host.h"
+
+#include <cstring>
+
+using namespace fakehost;
+
+namespace {
+
+constexpr int IAC = 0xFF, SB = 0xFA, SE = 0xF0, DO = 0xFD, WILL = 0xFB, EOR = 0xEF;
+
+Bytes Cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Sub(const Bytes& body) { return Cat(Cat(Raw({IAC, SB}), body), Raw({IAC, SE})); }
+
+Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+const Bytes kEor = Raw({IAC, EOR});
+
+// A BIND for LU type 2 with primary send RU size 0x85 (8 x 32 = 256), secondary 0x87 (1024).
+Bytes Bind()
+{
+    Bytes b(28, 0);
+    b[0] = 0x31;
+    b[5] = 0x80;
+    b[10] = 0x87;
+    b[11] = 0x85;
+    b[14] = 0x02;
+    b[20] = 24;
+    b[21] = 80;
+    b[22] = 32;
+    b[23] = 80;
+    return b;
+}
+
+class Tn3270eLink : public ClientFixture {
+protected:
+    FakeTn3270Host host;
+
+    std::string Config() const
+    {
+        return "[LU 1]\nName=LU01\nType=display\nModel=2\nHost=127.0.0.1\nPort=" + std::to_string(host.Port()) + "\n";
+    }
+
+    void Negotiate()
+    {
+        host.Send(Raw({IAC, DO, 40}))
+            .Expect(Raw({IAC, WILL, 40}))
+            .Send(Sub(Raw({40, 8, 2})))
+            .Expect(Sub(Cat(Cat(Raw({40, 2, 7}), Ascii("IBM-3278-2-E")), Cat(Raw({1}), Ascii("LU01")))))
+            .Send(Sub(Cat(Cat(Raw({40, 2, 4}), Ascii("IBM-3278-2-E")), Cat(Raw({1}), Ascii("LU01")))))
+            .Expect(Sub(Raw({40, 3, 7, 0, 1, 2, 3, 4})))
+            .Send(Sub(Raw({40, 3, 4, 0, 2})));
+    }
+};
+
+TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
+{
+    Negotiate();
+    Bytes data(300, 0x40);
+    data[0] = 0xF5;
+    data[1] = 0xC3;
+    host.Send(Cat(Cat(Raw({3, 0, 0, 0, 0}), Bind()), kEor))
+        .Hold()
+        .Send(Cat(Cat(Raw({0, 0, 2, 0, 7}), data), kEor)) // definite response asked
+        .ExpectRecord(Raw({2, 0, 0, 0, 7, 0}))          // the client's positive response
+        .Send(Cat(Cat(Raw({0, 0, 2, 0, 8}), data), kEor))
+        .ExpectRecord(Raw({2, 0, 1, 0, 8, 2}))          // the session's negative response
+        .ExpectRecord(Raw({0, 0, 0, 0, 8, 0x7D, 0x40, 0x40})) // the last sequence number, as TN3270 sends
+        .Expect(Raw({IAC, 0xF4}));
+    host.Start();
+    ASSERT_EQ(Start(Config()), FMI_OK);
+    ASSERT_EQ(sbpusend(OpenRequest("LU01")), FMI_OK);
+
+    ASSERT_TRUE(WaitFor(4)) << "Open (SSCP) response, STPUACT, STLUACT, Open (PLU) request";
+    Received open = At(0);
+    EXPECT_EQ(open.header.msgtype, FMI_OPEN);
+    EXPECT_EQ(open.header.qualifier, FMI_Q_RESPONSE_OK);
+    EXPECT_EQ(std::string(open.data.begin(), open.data.end()), "LU01      ");
+    EXPECT_EQ(At(1).header.code, FMI_SS_PU);
+    EXPECT_EQ(At(1).header.subcode, FMI_SS_PUACT);
+    EXPECT_EQ(At(2).header.code, FMI_SS_LUACT);
+    Received bind = At(3);
+    EXPECT_EQ(bind.header.qualifier, FMI_Q_REQUEST);
+    EXPECT_EQ(bind.header.type, FMI_T_PLU);
+    EXPECT_EQ(bind.data, Bind()) << "the BIND from byte 0";
+
+    FmiMessage* ok = sepdbubl(0);
+    ok->msgtype = FMI_OPEN;
+    ok->qualifier = FMI_Q_RESPONSE_OK;
+    ok->type = FMI_T_PLU;
+    ok->destl = bind.header.srcl;
+    ok->destp = bind.header.srcp;
+    ok->desti = bind.header.srci;
+    ASSERT_EQ(sbpusend(ok), FMI_OK);
+    ASSERT_TRUE(WaitFor(5));
+    Received confirm = At(4);
+    EXPECT_EQ(confirm.header.qualifier, FMI_Q_CONFIRM);
+    ASSERT_GE(confirm.data.size(), std::size_t(FMI_CONFIRM_LENGTH));
+    EXPECT_EQ(confirm.data[FMI_CONFIRM_CHAINING], 1);
+    EXPECT_EQ(FmiGet16(&confirm.data[FMI_CONFIRM_SEND_RU]), 1024);
+    EXPECT_EQ(FmiGet16(&confirm.data[FMI_CONFIRM_RECV_RU]), 256);
+    EXPECT_EQ(confirm.data[FMI_CONFIRM_LU_TYPE], 2);
+    EXPECT_EQ(confirm.data[FMI_CONFIRM_SIZES + 2], 32);
+
+    // Every RU of the second chain is answered negatively at its last RU, as the session does.
+    onMessage = [](FmiMessage* m) {
+        if (m->msgtype == FMI_DATA && (m->flags & FMI_F_LAST) && FmiGet16(m->seqno) == 0) {
+            static int chains = 0;
+            if (++chains == 2) {
+                while (m->first)
+                    sbpiberl(m);
+                FmiSwapAddresses(m);
+                m->msgtype = FMI_STATUS_CONTROL;
+                m->qualifier = FMI_Q_SC_RESPONSE;
+                m->type = FMI_T_NEGATIVE;
+                FmiPut16(m->sense1, 0x1005);
+                sbpusend(m);
+                return;
+            }
+        }
+        sepdburl(m);
+    };
+    host.Release();
+    ASSERT_TRUE(WaitFor(5 + 4)) << "two chains of two RUs each";
+    Received first = At(5), last = At(6);
+    EXPECT_EQ(first.header.flags, FMI_F_FIRST);
+    EXPECT_EQ(first.data.size(), 256u) << "RUs within the BIND's size";
+    EXPECT_EQ(last.header.flags, FMI_F_LAST);
+    EXPECT_EQ(last.data.size(), 44u);
+    EXPECT_EQ(first.header.qualifier, FMI_Q_LU_LU);
+
+    // An outbound chain of two RUs goes out as one record; Attn as IAC IP.
+    for (std::uint8_t flags : {std::uint8_t(FMI_F_FIRST), std::uint8_t(FMI_F_LAST | 0x02)}) {
+        FmiMessage* d = sepdbubl(0);
+        d->msgtype = FMI_DATA;
+        d->destl = bind.header.srcl;
+        d->destp = bind.header.srcp;
+        d->desti = bind.header.srci;
+        d->flags = flags;
+        const std::uint8_t part[] = {std::uint8_t(flags == FMI_F_FIRST ? 0x7D : 0x40), 0x40};
+        std::size_t n = flags == FMI_F_FIRST ? 1 : 2;
+        FmiElement* e = sbpibegt(d);
+        std::memcpy(e->data + FMI_RU_START, part, n);
+        e->startd = FMI_RU_START;
+        e->endd = std::uint16_t(FMI_RU_START + n - 1);
+        ASSERT_EQ(sbpusend(d), FMI_OK);
+    }
+    FmiMessage* attn = sepdbubl(0);
+    attn->msgtype = FMI_STATUS_CONTROL;
+    attn->qualifier = FMI_Q_SC_REQUEST;
+    attn->type = FMI_T_SSCP;
+    attn->code = FMI_SC_SIGNAL;
+    attn->destl = open.header.srcl;
+    attn->destp = open.header.srcp;
+    attn->desti = open.header.srci;
+    ASSERT_EQ(sbpusend(attn), FMI_OK);
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+}
+
+TEST_F(Tn3270eLink, ARejectedDeviceIsAnOpenErrorTheSessionMovesOnFrom)
+{
+    host.Send(Raw({IAC, DO, 40}))
+        .Expect(Raw({IAC, WILL, 40}))
+        .Send(Sub(Raw({40, 8, 2})))
+        .Expect(Sub(Cat(Cat(Raw({40, 2, 7}), Ascii("IBM-3278-2-E")), Cat(Raw({1}), Ascii("LU01")))))
+        .Send(Sub(Raw({40, 2, 6, 5, 1}))) // REJECT REASON DEVICE-IN-USE
+        .Hold();
+    host.Start();
+    ASSERT_EQ(Start(Config()), FMI_OK);
+    ASSERT_EQ(sbpusend(OpenRequest("LU01")), FMI_OK);
+    bool got = WaitFor(1);
+    host.Release();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(At(0).header.qualifier, FMI_Q_ERROR);
+    EXPECT_EQ(FmiGet16(At(0).header.sense1), FMI_OPEN_ALREADY_OPEN);
+}
+
+TEST_F(Tn3270eLink, ADroppedConnectionIsALineError)
+{
+    Negotiate();
+    host.Close();
+    host.Start();
+    ASSERT_EQ(Start(Config()), FMI_OK);
+    ASSERT_EQ(sbpusend(OpenRequest("LU01")), FMI_OK);
+    ASSERT_TRUE(WaitFor(4));
+    EXPECT_EQ(At(3).header.qualifier, FMI_Q_SC_STATUS);
+    EXPECT_EQ(At(3).header.code, FMI_SS_LINERR);
+}
+
+} // namespace
