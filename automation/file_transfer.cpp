@@ -204,7 +204,8 @@ TransferState FileTransferState()
 unsigned FileTransferErrorId()
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
-    return Transfer().engine.Active() ? Transfer().engine.ErrorId() : Transfer().errorId;
+    const FileTransfer& t = Transfer();
+    return t.errorId || !t.engine.Active() ? t.errorId : t.engine.ErrorId();
 }
 
 std::uint64_t FileTransferBytes()

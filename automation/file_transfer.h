@@ -41,6 +41,7 @@ void CancelFileTransfer();
 void FileTransferTimedOut();
 
 TransferState FileTransferState();
+// The reason of the last refused start or ended transfer; while one runs, its abort's id.
 unsigned FileTransferErrorId();
 std::uint64_t FileTransferBytes();
 // While the command is typed (macro recording skips these characters).
