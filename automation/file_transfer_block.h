@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 struct FileTransferBlock {
     std::int32_t TransactionMonitor = 0; // 0 CMS, 1 TSO, 2 CICS
@@ -39,3 +41,6 @@ static_assert(offsetof(FileTransferBlock, Direction) == 820);
 static_assert(offsetof(FileTransferBlock, StructuredFieldSize) == 824);
 static_assert(offsetof(FileTransferBlock, Timeout) == 844);
 static_assert(offsetof(FileTransferBlock, SpaceUnits) == 852);
+
+// A text field of the block up to its NUL, or whole when it has none.
+inline std::string BlockText(const char* field, std::size_t size) { return std::string(field, ::strnlen(field, size)); }

@@ -78,6 +78,11 @@ void ErrorBox2(unsigned id1, unsigned id2)
     if (!first)
         return;
     const std::string text = *first + "\n\n" + LoadResString(id2, kFormatChars).value_or("");
+    ErrorBoxText(text);
+}
+
+void ErrorBoxText(const std::string& text)
+{
     if (IsSilentMode()) {
         LogIfTracing("ERROR: ", text);
         return;

@@ -39,6 +39,8 @@ int MsgBoxFormat(unsigned type, unsigned id, const Args&... args)
 
 // String `id1`, an empty line and string `id2` in a stop box; silent: logged as "ERROR: ".
 void ErrorBox2(unsigned id1, unsigned id2);
+// A stop box of a text that is no string of the table (a host's message); silent: logged as "ERROR: ".
+void ErrorBoxText(const std::string& text);
 
 // A stop box for which the caller does not wait: it is shown on the user-interface thread.
 void ErrorBoxFromThread(unsigned id);

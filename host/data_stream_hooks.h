@@ -30,6 +30,9 @@ public:
     virtual void SendFileTransferReply() {}
     // [FileTransfer] StructuredFieldSize, reported in the DDM query reply.
     virtual std::uint16_t StructuredFieldSize() { return 2048; }
+    // A transfer's command is typed and the host has not opened it yet (the query reply's
+    // Summary then lists the DDM reply).
+    virtual bool FileTransferStarting() { return false; }
     virtual void HllapiHostEvent() {}
     virtual void MacroAidKeySent() {}
     // The host applied a record to the presentation space (the host wait's updated flag).
@@ -37,7 +40,7 @@ public:
 };
 
 // Whose calls a hook is: Log; Printer the SCS and print calls; FileTransfer the transfer
-// calls and StructuredFieldSize; Hllapi, Macro and HostWait their one call each.
+// calls, StructuredFieldSize and FileTransferStarting; Hllapi, Macro and HostWait their one call each.
 enum class HookOwner { Log, Printer, FileTransfer, Hllapi, Macro, HostWait, Count };
 
 // Routes each call to the hooks its owner installed.

@@ -46,6 +46,7 @@ public:
     }
     void SendFileTransferReply() override { Of(HookOwner::FileTransfer).SendFileTransferReply(); }
     std::uint16_t StructuredFieldSize() override { return Of(HookOwner::FileTransfer).StructuredFieldSize(); }
+    bool FileTransferStarting() override { return Of(HookOwner::FileTransfer).FileTransferStarting(); }
     void HllapiHostEvent() override { Of(HookOwner::Hllapi).HllapiHostEvent(); }
     void MacroAidKeySent() override { Of(HookOwner::Macro).MacroAidKeySent(); }
     void HostUpdated() override { Of(HookOwner::HostWait).HostUpdated(); }

@@ -87,7 +87,8 @@ void CPresentationSpace::AddQueryReply(std::uint8_t qcode)
     switch (qcode) {
     case QCODE_SUMMARY:
         for (std::uint32_t i = 0; i < m_nQueryCount; ++i)
-            if (QueryReplyPresent(m_QueryList[i]))
+            if (QueryReplyPresent(m_QueryList[i]) &&
+                (m_QueryList[i] != QCODE_DDM || DataStreamHooks().FileTransferStarting()))
                 out.push_back(m_QueryList[i]);
         break;
     case QCODE_USABLE_AREA:

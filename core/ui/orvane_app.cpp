@@ -1,5 +1,6 @@
 #include "core/ui/orvane_app.h"
 
+#include "automation/file_transfer.h"
 #include "core/audit_log.h"
 #include "core/command_line.h"
 #include "core/core_peers.h"
@@ -146,6 +147,7 @@ bool COrvaneApp::InitInstance()
     InitAuditLock();
     CaptureCommandLine(ArgumentBytes(arguments()));
     InitWndDefaults(false);
+    InstallFileTransferHooks();
     m_frame = new CMainFrame(IsPolicyDisabled);
     Wnd.hWnd = static_cast<QWidget*>(m_frame);
     CheckPrinterSwitch();

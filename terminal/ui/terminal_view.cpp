@@ -1,5 +1,7 @@
 #include "terminal/ui/terminal_view.h"
 
+#include "automation/file_transfer.h"
+
 #include "core/audit_log.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
@@ -88,6 +90,9 @@ void CTerminalView::OnTimer(unsigned id)
         break;
     case IDT_CURSOR_BLINK:
         m_screenPaint->CursorBlinkTick();
+        break;
+    case IDT_FILE_TRANSFER:
+        FileTransferTimedOut();
         break;
     case IDT_PLAY_STEP:
         UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);

@@ -167,10 +167,11 @@ TEST_F(Inbound, ReadBufferInEachReplyMode)
     EXPECT_EQ(session.m_nReadState, RS_NONE);
 }
 
-// The reply to a Query with every reply supported, extended attributes on, CCSID 37.
+// The reply to a Query with every reply supported, extended attributes on, CCSID 37; the
+// Summary lists the DDM reply only while a file transfer starts.
 const char* const kFullQueryReply =
     "88"
-    " 00 0C 81 80 80 81 85 86 87 88 95 A6"
+    " 00 0B 81 80 80 81 85 86 87 88 A6"
     " 00 17 81 81 01 00 00 50 00 18 00 00 02 00 89 00 02 00 85 09 10 07 80"
     " 00 1B 81 85 82 00 09 10 00 00 00 00 07 00 00 00 00 65 00 25 01 00 F1 03 C3 01 36"
     " 00 16 81 86 00 08 00 F4 F1 F1 F2 F2 F3 F3 F4 F4 F5 F5 F6 F6 F7 F7"
@@ -184,8 +185,21 @@ TEST_F(Inbound, DefaultQueryReplyByteForByte)
     ps.SetQueryList(nullptr, 0);
     ps.QueryReply();
     EXPECT_EQ(Sent(), ToHex(Hex(kFullQueryReply)));
-    EXPECT_EQ(session.sent.back().size(), 134u);
+    EXPECT_EQ(session.sent.back().size(), 133u);
     EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
+}
+
+TEST_F(Inbound, SummaryListsTheDdmReplyWhileATransferStarts)
+{
+    struct Starting : IDataStreamHooks {
+        bool FileTransferStarting() override { return true; }
+        std::uint16_t StructuredFieldSize() override { return 0x2000; }
+    } starting;
+    SetDataStreamHooks(HookOwner::FileTransfer, &starting);
+    ps.SetQueryList(Hex("80 95").data(), 2);
+    ps.QueryReply();
+    SetDataStreamHooks(HookOwner::FileTransfer, nullptr);
+    EXPECT_EQ(Sent(), "88 00 06 81 80 80 95 00 0C 81 95 00 00 20 00 20 00 01 01");
 }
 
 TEST_F(Inbound, QueryReplyFollowsTheSettings)
@@ -197,7 +211,7 @@ TEST_F(Inbound, QueryReplyFollowsTheSettings)
     ps.SetQueryList(nullptr, 0);
     ps.QueryReply();
     EXPECT_EQ(Sent(), "88"
-                      " 00 09 81 80 80 81 88 95 A6"
+                      " 00 08 81 80 80 81 88 A6"
                       " 00 17 81 81 01 00 00 84 00 1B 00 00 02 00 89 00 02 00 85 09 10 0D EC"
                       " 00 07 81 88 00 01 02"
                       " 00 0C 81 95 00 00 08 00 08 00 01 01"
