@@ -531,7 +531,7 @@ void CSnaSession::OnOpenPLUConfirm(FmiMessage* msg, bool playback)
     HostLog("BIND: Session type: LU Type %d %s", luType, LuTypeName(luType));
     CallPeer(Peers().InvalidatePresentation);
     if (luType == 1)
-        CallPeer(Peers().LoadForm);
+        DataStreamHooks().LoadForm();
     auto size = [e](int i, std::uint32_t fallback) {
         std::uint8_t v = At(e, std::size_t(FMI_CONFIRM_SIZES + i));
         return v ? std::uint32_t(v) : fallback;
@@ -598,7 +598,7 @@ void CSnaSession::InterpretRecord(const FmiMessage& msg)
 {
     const bool begin = msg.flags & FMI_F_BRACKET;
     if (ScsPrinterSession())
-        CallPeer(Peers().DecodeSCSData, m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
+        DataStreamHooks().DecodeSCSData(m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
     else
         PS.Outbound_3270(m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
 }
