@@ -87,7 +87,7 @@ void CTn3270::UnInitialize()
 Tn3270Settings CTn3270::SettingsFromConfiguration() const
 {
     Tn3270Settings s;
-    s.bTN3270E = Wnd.bTN3270E || m_bReplay;
+    s.bTN3270E = Wnd.bTN3270E;
     s.bResponses = Wnd.bResponses;
     s.bPrinter = Wnd.nSessionType != 2;
     s.bConnectViaAssociate = Wnd.bConnectViaAssociate;

@@ -40,7 +40,7 @@ public:
 
     bool HasFunction(std::uint8_t function) const;
     // Makes this an unconnected session that interprets received bytes only (trace
-    // playback): it sends nothing, takes TN3270E when the host offers it and closes nothing.
+    // playback): it sends nothing and closes nothing.
     void ReplayOnly() { m_bReplay = true; }
 
     bool m_bConnectFailed = false;
