@@ -3,6 +3,7 @@
 #include "core/audit_log.h"
 #include "core/registry.h"
 #include "core/wnd_data.h"
+#include "host/session_trace_files.h"
 
 #include <strings.h>
 
@@ -26,6 +27,6 @@ void CheckRegistryTraceSwitch()
     }
     if (!Wnd.bTrace)
         return;
-    StartAuditTrace();
+    StartTrace();
     WriteRegistryString(RegRoot::User, kParametersKey, "Trace", "No");
 }

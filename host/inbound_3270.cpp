@@ -6,6 +6,7 @@
 #include "host/host_session.h"
 #include "host/outbound_3270.h"
 #include "host/presentation_space.h"
+#include "host/trace_masking.h"
 #include "terminal/oia.h"
 
 namespace {
@@ -92,6 +93,8 @@ void CPresentationSpace::AppendHostChar(std::uint32_t address)
 {
     const std::uint8_t c = m_pChars[address];
     const CellAttr& attr = m_pAttrs[address];
+    if (m_bInboundSecret)
+        m_InboundSecret.push_back(m_Inbound.size() + ((attr.nAttr & ATTR_GE) ? 1 : 0));
     if (attr.nAttr & ATTR_GE) {
         m_Inbound.push_back(ORDER_GE);
         m_Inbound.push_back(c);
@@ -142,8 +145,18 @@ std::size_t CPresentationSpace::AddSetAttributeOrders(CellAttr& running, std::ui
 void CPresentationSpace::SendInbound(const char* logText)
 {
     HostLog("%s", logText);
+    TracedInboundRecord traced(m_Inbound, m_InboundSecret);
+    m_InboundSecret.clear();
+    m_bInboundSecret = false;
     if (IHostSession* session = HostSession())
         session->Send(m_Inbound.data(), m_Inbound.size());
+}
+
+void CPresentationSpace::StartInbound(std::uint8_t aid)
+{
+    m_Inbound.clear();
+    m_InboundSecret.clear();
+    AppendAid(aid);
 }
 
 void CPresentationSpace::ReadModified(std::uint8_t aid, bool bReadAll)
@@ -153,8 +166,7 @@ void CPresentationSpace::ReadModified(std::uint8_t aid, bool bReadAll)
     if (!session)
         return;
     LockUntilAnswered(session);
-    m_Inbound.clear();
-    AppendAid(aid);
+    StartInbound(aid);
     if (m_bFormatted) {
         std::uint32_t first;
         if (FirstModifiedField(first)) {
@@ -163,6 +175,7 @@ void CPresentationSpace::ReadModified(std::uint8_t aid, bool bReadAll)
                 std::uint8_t address[3] = {ORDER_SBA, 0, 0};
                 EncodeBufferAddress(address + 1, FieldStart(fa));
                 m_Inbound.insert(m_Inbound.end(), address, address + 3);
+                m_bInboundSecret = (m_pAttrs[fa].nAttr & ATTR_NONDISPLAY) != 0;
                 AppendFieldText(fa);
                 fa = NextModifiedField(fa);
                 if (fa == first)
@@ -180,8 +193,8 @@ void CPresentationSpace::ReadModified(std::uint8_t aid, bool bReadAll)
 
 void CPresentationSpace::ReadBuffer(std::uint8_t aid)
 {
-    m_Inbound.clear();
-    AppendAid(aid);
+    StartInbound(aid);
+    m_bInboundSecret = m_bFormatted && IsNonDisplay(0); // the cells before the first field
     CellAttr running = DefaultAttr();
     for (std::uint32_t a = 0; a < m_nSize; ++a) {
         if (!IsFieldAttribute(a)) {
@@ -189,6 +202,7 @@ void CPresentationSpace::ReadBuffer(std::uint8_t aid)
             continue;
         }
         const CellAttr& attr = m_pAttrs[a];
+        m_bInboundSecret = (attr.nAttr & ATTR_NONDISPLAY) != 0;
         const std::uint8_t fa = AttrToFieldAttribute(attr);
         if (m_nReplyMode == kReplyField) {
             m_Inbound.push_back(ORDER_SF);

@@ -182,8 +182,12 @@ private:
     void AddQueryReply(std::uint8_t qcode);
     bool QueryReplyPresent(std::uint8_t qcode) const;
     void SendInbound(const char* logText);
+    void StartInbound(std::uint8_t aid);
 
     std::vector<std::uint8_t> m_Inbound; // the inbound record being built
+    // the offsets of its non-display field data, which the session traces mask
+    std::vector<std::size_t> m_InboundSecret;
+    bool m_bInboundSecret = false; // the cells being appended are non-display field data
 };
 
 extern CPresentationSpace PS;

@@ -49,6 +49,9 @@ struct HostPeers {
     std::function<bool()> LoadFmiInterface; // binds the SNA client; false when it is missing
     std::function<class CSession*()> CreateSnaSession;
     std::function<class CSession*()> CreateTracePlayback;
+    // An SNA session that only interprets the FMI messages of a trace: it sends nothing and
+    // is never connected (the inner session of an SNA trace's playback).
+    std::function<class CSession*()> CreateSnaPlaybackSession;
 
     // automation (receive thread)
     std::function<void()> OnHostUpdate; // CHostWait::OnHostUpdate
@@ -65,13 +68,19 @@ void CallPeer(const F& f, A&&... args)
         f(std::forward<A>(args)...);
 }
 
-// Session traces; a null trace until the trace files are built.
+// Session traces; a null trace until the trace files are installed (host/session_trace_files.h).
+// Every transport calls these for its session: the receive and send paths for the bytes
+// they move, TraceSessionInfo for its session information, and SessionState at connect
+// and after a BIND (or any change of the screen sizes). Any thread.
 class ISessionTrace {
 public:
     virtual ~ISessionTrace() = default;
+    // The bytes handed to the transport; inbound non-display field data are masked.
     virtual void Sent(const std::uint8_t* data, std::size_t length) = 0;
     virtual void Received(const std::uint8_t* data, std::size_t length) = 0;
     virtual void SessionInfo(const std::uint8_t* data, std::size_t length) = 0;
+    // The session's information (its TraceSessionInfo) and its screen sizes, once more.
+    virtual void SessionState(class CSession& session) { (void)session; }
 };
 
 ISessionTrace& SessionTrace();

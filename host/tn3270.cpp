@@ -113,7 +113,7 @@ void CTn3270::Reset()
     Wnd.szLUName[0] = '\0';
     Wnd.bConnectCancelled = 0;
     m_bWaitForReceiveThread = true;
-    m_bAutoMacroPending = true;
+    m_bAutoMacroPending = !m_bReplay;
 }
 
 void CTn3270::UpdateFrameState()
@@ -267,6 +267,7 @@ bool CTn3270::Open()
     m_bActive = 1;
     Wnd.bConnecting = 0;
     SetStatusText(10901, m_szConnectStatus);
+    SessionTrace().SessionState(*this); // a trace started before the connection plays at this size
     m_bStopping = false;
     m_bHostStalled = false;
     m_Wake.Clear();
@@ -462,12 +463,14 @@ void CTn3270::OnBindImage(const BindImage& bind)
     HostLog("BIND: Basic Column Size: %u", bind.basicCols);
     HostLog("BIND: Alternate Row Size: %u", bind.alternateRows);
     HostLog("BIND: Alternate Column Size: %u", bind.alternateCols);
+    SessionTrace().SessionState(*this);
 }
 
 void CTn3270::OnAlternateSize(std::uint32_t rows, std::uint32_t cols)
 {
     m_nAlternateRowSize = rows;
     m_nAlternateColumnSize = cols;
+    SessionTrace().SessionState(*this);
 }
 
 void CTn3270::OnDeviceName(const std::string& name)
@@ -478,6 +481,8 @@ void CTn3270::OnDeviceName(const std::string& name)
 
 void CTn3270::OnDeviceTypeRejected(std::uint8_t reason)
 {
+    if (m_bReplay)
+        return;
     bool connecting = m_nConnectionState == CS_CONNECTING;
     if (m_nConnectionState != CS_NOT_CONNECTED) {
         m_bWaitForReceiveThread = false;
@@ -488,6 +493,8 @@ void CTn3270::OnDeviceTypeRejected(std::uint8_t reason)
 
 void CTn3270::OnOptionRefused(std::uint8_t)
 {
+    if (m_bReplay)
+        return;
     SessionBox(MB_OK | MB_ICONSTOP, 10920);
     m_bWaitForReceiveThread = false;
     Close();
@@ -542,6 +549,8 @@ bool WaitWritable(int fd, int wakeFd, std::chrono::steady_clock::time_point dead
 // does not read meanwhile loses the connection, which the receive thread then ends.
 bool CTn3270::SendRaw(const std::uint8_t* data, std::size_t length)
 {
+    if (m_bReplay)
+        return true;
     std::lock_guard<std::mutex> lock(m_SendLock);
     SessionTrace().Sent(data, length); // in the order the bytes go out
     const int fd = m_Socket;

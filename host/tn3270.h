@@ -40,6 +40,9 @@ public:
     void ReceiveData(const std::uint8_t* data, std::size_t length);
 
     bool HasFunction(std::uint8_t function) const;
+    // Makes this an unconnected session that interprets received bytes only (trace
+    // playback): it sends nothing and closes nothing.
+    void ReplayOnly() { m_bReplay = true; }
 
     bool m_bConnectFailed = false;
     bool m_bCloseAfterConnect = false;
@@ -93,6 +96,7 @@ private:
     std::atomic<std::thread::id> m_ReceiveThreadId{}; // set by the receive thread itself
     std::shared_ptr<ConnectAttempt> m_Lookup;
     bool m_bLookupPending = false;
+    bool m_bReplay = false;
 };
 
 // The current TN3270 session; nullptr when none.

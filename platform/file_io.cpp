@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,16 +116,37 @@ static int OpenPrivateFolder(const std::string& dir)
     return fd;
 }
 
-int CreatePrivateFile(const std::string& dir, const std::string& name)
+// Opens `name` in the private folder `dir` for writing, never through a symbolic link,
+// and makes it 0600.
+static int OpenPrivateFile(const std::string& dir, const std::string& name, int flags)
 {
     const int folder = OpenPrivateFolder(dir);
     if (folder < 0)
         return -1;
-    int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
     ::close(folder);
     if (fd >= 0 && ::fchmod(fd, 0600) != 0) {
         ::close(fd);
         fd = -1;
+    }
+    return fd;
+}
+
+int CreatePrivateFile(const std::string& dir, const std::string& name)
+{
+    return OpenPrivateFile(dir, name, O_TRUNC);
+}
+
+int CreateLockedPrivateFile(const std::string& dir, const std::string& name)
+{
+    int fd = OpenPrivateFile(dir, name, 0);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
     }
     return fd;
 }

@@ -23,3 +23,8 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // link. The folder is created 0700 when missing; a folder of ours that others may enter is
 // made 0700 first, and one that is not ours is refused. -1 on failure, with errno set.
 int CreatePrivateFile(const std::string& dir, const std::string& name);
+
+// CreatePrivateFile for a file that one writer at a time holds: an exclusive advisory lock
+// is taken before the file is emptied; a file another writer holds is left untouched (-1,
+// errno EWOULDBLOCK). The lock ends when the descriptor is closed.
+int CreateLockedPrivateFile(const std::string& dir, const std::string& name);

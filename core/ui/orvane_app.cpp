@@ -11,6 +11,7 @@
 #include "core/session_file.h"
 #include "core/system_version.h"
 #include "core/trace_switch.h"
+#include "host/session_trace_files.h"
 #include "core/ui/first_run_dialog.h"
 #include "core/ui/session_file_dialogs.h"
 #include "core/ui/startup_parts.h"
@@ -268,11 +269,8 @@ void COrvaneApp::UpdateWindowTitle() { ::UpdateWindowTitle(); }
 
 void COrvaneApp::CloseTraceFiles()
 {
-    for (FileHandle* h : {&Wnd.hBinaryTraceFile, &Wnd.hTextTraceFile}) {
-        if (*h != kNoFile)
-            ::close(*h);
-        *h = kNoFile;
-    }
+    CloseTNTraceFile();
+    CloseTraceFile();
 }
 
 int COrvaneApp::ExitInstance(int loopResult)
@@ -306,6 +304,7 @@ int COrvaneApp::Run()
 {
     InstallCoreHostPeers();
     InstallSnaPeers();
+    InstallSessionTraces();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;

@@ -8,6 +8,7 @@
 #include "core/wnd_data.h"
 #include "host/inbound_3270.h"
 #include "host/session.h"
+#include "host/session_trace_files.h"
 #include "host/tn3270.h"
 #include "platform/string_table.h"
 #include "terminal/host_state.h"
@@ -108,6 +109,7 @@ void CMainFrame::InstallOwnHandlers()
     });
     SetCommandHandler(ID_SAVE_SESSION_AS, [this] { SaveSessionFileAs(this, kSaveSession, false); });
     SetCommandHandler(ID_CONNECT, [] { Connect(); });
+    SetCommandHandler(ID_TRACE, [] { TraceCommand(); });
     SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
     SetCommandHandler(ID_CONNECT_BUTTON, [this] {
         CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();

@@ -1,6 +1,7 @@
 #include "core/trace_switch.h"
 
 #include "core/audit_log.h"
+#include "host/session_trace_files.h"
 #include "registry_fixture.h"
 
 namespace {
@@ -34,8 +35,10 @@ TEST_F(TraceSwitchTest, ActsOnceAndIsRewrittenAsNo)
         Wnd.bTrace = 0;
         CheckRegistryTraceSwitch();
         CloseAuditFile();
+        CloseTraceFile();
         EXPECT_EQ(Wnd.bTrace, traced) << value;
         EXPECT_EQ(LogExists(), traced) << value;
+        EXPECT_EQ(std::filesystem::exists(m_dir.File("state/orvane/orvane.trc")), traced) << value;
         const bool rewritten = ReadStore(RegScope::User).find("Trace=No\r\n") != std::string::npos;
         EXPECT_EQ(rewritten, traced || std::string(value) == "No") << value;
     }
