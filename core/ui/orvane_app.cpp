@@ -1,3 +1,4 @@
+#include "automation/ui/macro_ui_peers.h"
 #include "core/ui/orvane_app.h"
 
 #include "core/audit_log.h"
@@ -299,6 +300,7 @@ int COrvaneApp::ExitInstance(int loopResult)
 int COrvaneApp::Run()
 {
     InstallCoreHostPeers();
+    InstallMacroUiPeers();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;
