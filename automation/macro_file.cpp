@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 std::vector<MacroListEntry> MacroList;
@@ -290,10 +291,16 @@ const char* EasyKeyName(int slot) { return slot >= 0 && slot < kEasyKeySlots ? k
 namespace {
 
 // The assignments go into the session file only when one is loaded and may be written.
-void WriteAssignments(std::string_view name, bool autoMacro, bool toolbar, bool easyKey, int slot)
+std::string WritableSessionFile()
 {
     const std::string session = SessionFileOrEmpty();
-    if (session.empty() || IsReadOnlyFile(session))
+    return session.empty() || IsReadOnlyFile(session) ? std::string() : session;
+}
+
+void WriteAssignments(std::string_view name, bool autoMacro, bool toolbar, bool easyKey, int slot)
+{
+    const std::string session = WritableSessionFile();
+    if (session.empty())
         return;
     PrivateProfileBatch batch(session);
     if (autoMacro)
@@ -328,6 +335,28 @@ bool WriteMacroHeader(std::string_view name, const char (&description)[kMacroDes
     }
     WriteAssignments(name, autoMacro, toolbar, easyKey, slot);
     return true;
+}
+
+void ClearMacroAssignments(std::string_view name)
+{
+    const std::string session = WritableSessionFile();
+    std::optional<PrivateProfileBatch> batch;
+    auto clear = [&](char* value, const char* section, const char* key) {
+        if (name != value)
+            return;
+        value[0] = '\0';
+        if (session.empty())
+            return;
+        if (!batch)
+            batch.emplace(session);
+        batch->WriteString(section, key, "");
+    };
+    clear(Wnd.szToolbarPlayMacro, "Connection", "ToolbarPlayMacro");
+    clear(Wnd.szAutoMacro, "Connection", "AutoMacro");
+    for (int i = 0; i < kEasyKeySlots; ++i)
+        clear(Wnd.EasyKey[i], "EasyKey", kEasyKeyNames[i]);
+    if (batch)
+        batch->Commit();
 }
 
 bool RewriteMacroDescription(const std::string& path, const std::string& description)

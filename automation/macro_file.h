@@ -97,6 +97,9 @@ const char* EasyKeyName(int slot);
 // assignments the flags ask for into the session file when one is loaded and writable.
 bool WriteMacroHeader(std::string_view name, const char (&description)[kMacroDescriptionSize], bool autoMacro,
                       bool toolbar, bool easyKey, int slot);
+// Empties the tool-bar, automatic and EasyKey settings that name the macro, in Wnd and,
+// when one is loaded and writable, in the session file.
+void ClearMacroAssignments(std::string_view name);
 // Rewrites the description bytes of an existing macro file in place; false when it cannot.
 bool RewriteMacroDescription(const std::string& path, const std::string& description);
 

@@ -1,9 +1,12 @@
 #include "automation/ui/macro_ui_peers.h"
 
 #include "automation/macro_ui.h"
+#include "automation/ui/macro_dialogs.h"
+#include "core/wnd_data.h"
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -18,9 +21,15 @@ void WaitDelay(std::uint32_t milliseconds)
     loop.exec();
 }
 
+QWidget* MainWindow() { return static_cast<QWidget*>(Wnd.hWnd); }
+
 } // namespace
 
 void InstallMacroUiPeers()
 {
-    MacroUi().WaitDelay = WaitDelay;
+    MacroUiPeers& ui = MacroUi();
+    ui.WaitDelay = WaitDelay;
+    ui.RunSaveDialog = [] { return RunSaveMacroDialog(MainWindow()); };
+    ui.RunPlayDialog = [] { return RunPlayMacroDialog(MainWindow()); };
+    ui.RunManagerDialog = [] { RunMacroManagerDialog(MainWindow()); };
 }
