@@ -4,6 +4,14 @@
 #include "automation/macro_player.h"
 #include "automation/macro_recorder.h"
 #include "automation/macro_ui.h"
+#include "host/session_peers.h"
+#include "platform/string_table.h"
+#include "terminal/key_dispatch.h"
+#include "terminal/key_translation.h"
+#include "terminal/keyboard_state.h"
+#include "terminal/messages.h"
+#include "terminal/status_bar.h"
+#include "terminal/virtual_keys.h"
 
 #include <cstring>
 
@@ -119,6 +127,153 @@ TEST_F(MacroPlayback, PerKeyDelayIsWaitedAfterTheAid)
     auto times = host.RecordTimes();
     ASSERT_EQ(times.size(), 2u);
     EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(600));
+}
+
+// The host answers Enter with one keyboard restore of the two the macro waits for.
+class HeldPlayback : public MacroPlayback {
+protected:
+    FakeTn3270Host host;
+    void SetUp() override
+    {
+        MacroPlayback::SetUp();
+        Wnd.nKeyboardType = kKeyboard101;
+        KeyState = KeyboardState();
+        LoadKeyboardMap(true);
+        PlainNegotiation(host, "IBM-3278-2");
+        host.Send(Cat(LogonScreen("MACRO"), kEor)).ReadRecords(1).Send(kRestoreWrite).Hold().ReadRecords(1);
+        host.Start();
+        Wnd.hWnd = Wnd.hWndStatusBar = this; // the status bar is there: the macro pane is written
+        ConnectTo(host);
+        dir.Write("Macros/Logon.mac", MacroOf({kEnter, ResetsRecord(2), kPf3, EndRecord()}));
+        ASSERT_TRUE(StartMacroByName("Logon"));
+        PlayMacroStep(); // Enter
+        ASSERT_TRUE(WaitUntil([] { return Wnd.nKeyboardResetsOccurred == 1 && Wnd.nKeyboardLock == 0; }));
+    }
+    void TearDown() override
+    {
+        host.Release();
+        KeyState = KeyboardState();
+        MacroPlayback::TearDown();
+    }
+};
+
+TEST_F(HeldPlayback, WaitingForTheHostIsShownAfterTheChecksAndResetStopsIt)
+{
+    const std::string waiting = *LoadResString(IDS_MACRO_WAITING);
+    for (int i = 1; i < kWaitingNoticeChecks; ++i)
+        PlayMacroStep();
+    EXPECT_NE(StatusPaneText(kPaneMacro), waiting);
+    PlayMacroStep();
+    EXPECT_EQ(StatusPaneText(kPaneMacro), waiting);
+    EXPECT_TRUE(KeyDownEntry(VK_ESCAPE, true, 1, 0x01));
+    EXPECT_FALSE(Wnd.bMacroPlaying);
+    EXPECT_EQ(StatusPaneText(kPaneMacro), "");
+}
+
+struct StopKey {
+    const char* name;
+    std::uint8_t virtualKey;
+    std::uint32_t scan;
+    bool shift, ctrl, stops;
+};
+
+class StopKeys : public HeldPlayback, public ::testing::WithParamInterface<StopKey> {};
+
+// Through the view's key-down entry, as the user types them.
+TEST_P(StopKeys, StopPlaybackWhenTheUserTypesThem)
+{
+    const StopKey& k = GetParam();
+    KeyState.bShiftDown = k.shift;
+    KeyState.bCtrlDown = k.ctrl;
+    KeyDownEntry(k.virtualKey, true, 1, k.scan);
+    KeyState = KeyboardState();
+    EXPECT_EQ(Wnd.bMacroPlaying == 0, k.stops);
+    Wnd.nKeyboardResetsOccurred = 2; // the second restore would let PF3 go now
+    Wnd.nKeyboardLock = 0;
+    PlayFor(300);
+    host.Release();
+    WaitUntil([&] { return host.Records().size() > 1; }, 300);
+    EXPECT_EQ(host.Records().size(), k.stops ? 1u : 2u) << "PF3 after the stop key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StopKeys,
+                         ::testing::Values(StopKey{"Reset", VK_ESCAPE, 0x01, false, false, true},
+                                           StopKey{"Attn", VK_ESCAPE, 0x01, true, false, true},
+                                           StopKey{"SysReq", VK_PAUSE, 0x45, false, true, true},
+                                           StopKey{"Home", VK_HOME, 0x147, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MacroPlayback, EasyKeySlotPlaysItsMacro)
+{
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Cat(LogonScreen("MACRO"), kEor)).ReadRecords(1).Send(kRestoreWrite);
+    host.Start();
+    ConnectTo(host);
+    dir.Write("Macros/Sign on.mac", MacroOf({kPf3, ResetsRecord(1), EndRecord()}));
+    SetText(Wnd.EasyKey[13], "Sign on"); // ShF3
+    PlayEasyKeyMacro(EasyKeySlotOf(3, true, false, true));
+    PlayFor(3000);
+    EXPECT_FALSE(Wnd.bMacroPlaying);
+    std::string error;
+    ASSERT_TRUE(host.Finish(&error)) << error;
+    ASSERT_EQ(host.Records().size(), 1u);
+    EXPECT_EQ(host.Records()[0][0], 0xF3);
+}
+
+// The frame and the view as the automatic macro meets them: the receive thread's posted
+// start, and the view timer whose expiry starts playback.
+class AutoMacroFrame : public RecordingUiSink {
+public:
+    std::atomic<int> startPosts{0};
+    std::atomic<bool> timerArmed{false};
+    void Post(UiTarget target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        startPosts += msg == WMU_START_AUTOMACRO;
+        RecordingUiSink::Post(target, msg, wParam, lParam);
+    }
+    void StartTimer(UiTarget, unsigned id, unsigned) override { timerArmed = timerArmed || id == IDT_AUTOMACRO; }
+};
+
+TEST_F(MacroPlayback, AutoMacroPlaysAfterTheFirstConnectionOfTheRunOnly)
+{
+    AutoMacroFrame frame;
+    SetUiSink(&frame);
+    Peers().StartAutoMacro = RequestAutoMacro;
+    SetText(Wnd.szAutoMacro, "Logon");
+    dir.Write("Macros/Logon.mac", MacroOf({kEnter, ResetsRecord(1), EndRecord()}));
+    auto connectAndRunFrame = [&](FakeTn3270Host& host) {
+        const int before = frame.startPosts;
+        ConnectTo(host);
+        ASSERT_TRUE(WaitUntil([&] { return frame.startPosts > before; }));
+        StartAutoMacro();
+        if (frame.timerArmed.exchange(false)) { // IDT_AUTOMACRO expires
+            Wnd.bMacroPlaying = 1;
+            PlayFor(3000);
+        }
+    };
+    {
+        FakeTn3270Host first;
+        PlainNegotiation(first, "IBM-3278-2");
+        first.Send(Cat(LogonScreen("MACRO"), kEor)).ReadRecords(1).Send(kRestoreWrite);
+        first.Start();
+        connectAndRunFrame(first);
+        std::string error;
+        ASSERT_TRUE(first.Finish(&error)) << error;
+        ASSERT_EQ(first.Records().size(), 1u);
+        EXPECT_EQ(first.Records()[0][0], 0x7D);
+        DisconnectSession(true);
+    }
+    FakeTn3270Host second;
+    PlainNegotiation(second, "IBM-3278-2");
+    second.Send(Cat(LogonScreen("MACRO"), kEor));
+    second.Start();
+    connectAndRunFrame(second);
+    EXPECT_FALSE(Wnd.bMacroPlaying) << "the automatic macro started again on a reconnect";
+    std::string error;
+    EXPECT_TRUE(second.Finish(&error)) << error;
+    EXPECT_TRUE(second.Records().empty());
+    SetUiSink(&sink);
 }
 
 struct HostileCase {
