@@ -1,5 +1,7 @@
 #include "terminal/key_dispatch.h"
 
+#include "automation/macro_player.h"
+#include "automation/macro_recorder.h"
 #include "core/audit_log.h"
 #include "core/policy.h"
 #include "core/wnd_data.h"
@@ -21,7 +23,6 @@
 namespace {
 
 constexpr std::uint32_t kRightCtrlFlags = 0x11D;
-constexpr unsigned kPlayStepRetryMs = 1000;
 constexpr int kConnectionSna = 0;
 constexpr int kConnectionTn3270 = 1;
 constexpr int kDisplaySession = 2;
@@ -141,19 +142,36 @@ void RunImmediate(std::uint8_t code)
 {
     if (TypeAheadInUse())
         ResetTypeAhead(Wnd.nTypeAheadSize);
+    if (Wnd.bMacroPlaying)
+        StopMacro();
     RunAction(code);
     KeyboardView().DrawCursor(true);
     KeyboardView().ClearSelection();
 }
 
-bool SessionReady()
+} // namespace
+
+bool SessionReadyForInput()
 {
     if (Wnd.nKeyboardLock == kLockFree && Session->m_nReadState == RS_NONE)
         return true;
     return Wnd.nConnection == kConnectionSna && (!Session->m_bBracketProtocol || !Session->m_bInBracket);
 }
 
-} // namespace
+void PutOffStep(unsigned milliseconds)
+{
+    UiSink().StartTimer(UiTarget::View, IDT_PLAY_STEP, milliseconds);
+    g_bResumePending = true;
+}
+
+void ResumeAfterPutOff()
+{
+    if (!g_bResumePending)
+        return;
+    if (Wnd.nConnection == kConnectionTn3270)
+        std::this_thread::sleep_for(std::chrono::milliseconds(Wnd.nUnlockDelay));
+    g_bResumePending = false;
+}
 
 bool IsKeyActionCode(std::uint8_t code)
 {
@@ -230,6 +248,8 @@ bool TypeAheadGate(std::uint8_t code, std::uint8_t modifier, std::uint16_t repea
         KeyboardBeep();
         return true;
     }
+    if (Wnd.bMacroRecording)
+        RecordMacroKey(code, modifier, repeat, keyFlags, true);
     return false;
 }
 
@@ -263,6 +283,8 @@ void ProcessChar(std::uint8_t ch, KeySource source)
         KeyboardBeep();
         return;
     }
+    if (Wnd.bMacroRecording)
+        RecordMacroKey(ch, 0, 0, 0, false);
     switch (ch) {
     case '\b': Kbd_BackSpace(); break;
     case '\n': Kbd_NewLine(); break;
@@ -276,16 +298,11 @@ void PlayTypeAheadStep()
 {
     if (!Session || Wnd.bMacroPlaying || !TypeAheadInUse())
         return;
-    if (!SessionReady()) {
-        UiSink().StartTimer(UiTarget::View, IDT_PLAY_STEP, kPlayStepRetryMs);
-        g_bResumePending = true;
+    if (!SessionReadyForInput()) {
+        PutOffStep(kPlayStepLockedMs);
         return;
     }
-    if (g_bResumePending) {
-        if (Wnd.nConnection == kConnectionTn3270)
-            std::this_thread::sleep_for(std::chrono::milliseconds(Wnd.nUnlockDelay));
-        g_bResumePending = false;
-    }
+    ResumeAfterPutOff();
     TypeAheadItem item;
     int remaining = 0;
     if (!TakeTypeAhead(item, remaining))

@@ -32,5 +32,13 @@ void ProcessChar(std::uint8_t ch, KeySource source);
 // is retried by the play-step timer. Does nothing while a macro plays or is recorded.
 void PlayTypeAheadStep();
 
+// The steps of the type-ahead ring and of macro playback share these: the session takes
+// input now (keyboard free and no pending read, or an SNA session outside its bracket);
+// a step put off re-runs from the play-step timer, and the first step after one waits the
+// unlock delay on TN3270.
+bool SessionReadyForInput();
+void PutOffStep(unsigned milliseconds);
+void ResumeAfterPutOff();
+
 // Whether a code has an action of its own in the dispatcher.
 bool IsKeyActionCode(std::uint8_t code);

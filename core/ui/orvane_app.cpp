@@ -1,6 +1,8 @@
 #include "core/ui/orvane_app.h"
 
 #include "automation/file_transfer.h"
+#include "automation/macro_hooks.h"
+#include "automation/ui/macro_ui_peers.h"
 #include "core/audit_log.h"
 #include "core/command_line.h"
 #include "core/core_peers.h"
@@ -149,6 +151,7 @@ bool COrvaneApp::InitInstance()
     CaptureCommandLine(ArgumentBytes(arguments()));
     InitWndDefaults(false);
     InstallFileTransferHooks();
+    InstallMacroHooks();
     m_frame = new CMainFrame(IsPolicyDisabled);
     Wnd.hWnd = static_cast<QWidget*>(m_frame);
     CheckPrinterSwitch();
@@ -305,6 +308,7 @@ int COrvaneApp::Run()
     InstallCoreHostPeers();
     InstallSnaPeers();
     InstallSessionTraces();
+    InstallMacroUiPeers();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;

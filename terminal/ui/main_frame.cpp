@@ -1,5 +1,6 @@
 #include "terminal/ui/main_frame.h"
 
+#include "automation/macro_player.h"
 #include "core/audit_log.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/ui/window_helpers.h"
@@ -446,7 +447,10 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         break;
     case WMU_MACRO_STEP:
         if (!Wnd.bMacroStepRunning)
-            PlayTypeAheadStep();
+            PlayMacroStep();
+        break;
+    case WMU_START_AUTOMACRO:
+        StartAutoMacro();
         break;
     case WMU_ASSOCPRINTERCONNECT:
         OnCommand(ID_CONNECT);

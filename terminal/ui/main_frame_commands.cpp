@@ -1,5 +1,7 @@
 #include "terminal/ui/main_frame.h"
 
+#include "automation/macro_player.h"
+#include "automation/macro_recorder.h"
 #include "core/audit_log.h"
 #include "core/message_box.h"
 #include "core/ui/session_file_dialogs.h"
@@ -114,6 +116,13 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_CONNECT_BUTTON, [this] {
         CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();
     });
+    SetCommandHandler(ID_PLAY_MACRO, [] { PlayMacroCommand(false); });
+    SetCommandHandler(ID_PLAY_BUTTON, [] { Wnd.bMacroPlaying ? StopMacroCommand() : PlayMacroCommand(true); });
+    SetCommandHandler(ID_STOP_MACRO, [] { StopMacroCommand(); });
+    SetCommandHandler(ID_START_RECORDING, [] { RecordMacro(false); });
+    SetCommandHandler(ID_STOP_RECORDING, [] { RecordMacro(true); });
+    SetCommandHandler(ID_RECORD_BUTTON, [] { RecordMacro(Wnd.bMacroRecording != 0); });
+    SetCommandHandler(ID_MANAGE_MACROS, [] { ManageMacrosCommand(); });
     SetCommandHandler(ID_PRINTER_PA1, [] { ShortRead(AID_PA1); });
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
     SetCommandHandler(ID_CANCEL_PRINT_JOB, [this] {

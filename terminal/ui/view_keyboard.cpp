@@ -1,5 +1,6 @@
 #include "terminal/ui/view_keyboard.h"
 
+#include "automation/macro_player.h"
 #include "terminal/key_dispatch.h"
 #include "terminal/key_translation.h"
 #include "terminal/keyboard_state.h"
@@ -27,12 +28,24 @@ bool IsOrdinaryKey(const PcKeyEvent& pc)
     return pc.nVirtualKey == VK_F1 + 10 && !pc.bCtrl && !pc.bShift;
 }
 
+// Alt+F-keys that play an EasyKey macro.
+int EasyKeySlotOfEvent(const PcKeyEvent& pc)
+{
+    if (pc.nVirtualKey < VK_F1 || pc.nVirtualKey > VK_F1 + 11)
+        return -1;
+    return EasyKeySlotOf(pc.nVirtualKey - VK_F1 + 1, pc.bAlt, pc.bCtrl, pc.bShift);
+}
+
 } // namespace
 
 bool HandleViewKeyPress(const QKeyEvent& event)
 {
     PcKeyEvent pc = PcKeyFromQt(event);
     FollowKeyboardState(pc);
+    if (int slot = EasyKeySlotOfEvent(pc); slot >= 0) {
+        PlayEasyKeyMacro(slot);
+        return true;
+    }
     if (!IsOrdinaryKey(pc))
         return false;
     if (KeyState.bShiftDown && KeyState.bCtrlDown)

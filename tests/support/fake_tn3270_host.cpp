@@ -194,6 +194,12 @@ std::vector<Bytes> FakeTn3270Host::Records() const
     return m_records;
 }
 
+std::vector<std::chrono::steady_clock::time_point> FakeTn3270Host::RecordTimes() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_recordTimes;
+}
+
 void FakeTn3270Host::Run()
 {
     pollfd p = {m_listen, POLLIN, 0};
@@ -274,6 +280,7 @@ bool FakeTn3270Host::RunStep(const Step& step)
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_records.push_back(record);
+            m_recordTimes.push_back(std::chrono::steady_clock::now());
         }
         if (ok && record == step.bytes)
             return true;
@@ -289,6 +296,7 @@ bool FakeTn3270Host::RunStep(const Step& step)
             }
             std::lock_guard<std::mutex> lock(m_lock);
             m_records.push_back(record);
+            m_recordTimes.push_back(std::chrono::steady_clock::now());
         }
         return true;
     case Step::HoldHere:

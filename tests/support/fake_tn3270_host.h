@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -51,6 +52,8 @@ public:
     // Waits for the script to end; true when every step passed, else `error` says why.
     bool Finish(std::string* error, int timeoutMs = 10000);
     std::vector<Bytes> Records() const;
+    // When each record was read whole, on the host's clock.
+    std::vector<std::chrono::steady_clock::time_point> RecordTimes() const;
 
 private:
     struct Step {
@@ -77,6 +80,7 @@ private:
     mutable std::mutex m_lock;
     std::string m_error;
     std::vector<Bytes> m_records;
+    std::vector<std::chrono::steady_clock::time_point> m_recordTimes;
     int m_timeoutMs = 10000;
 };
 

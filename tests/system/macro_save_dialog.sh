@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Recording a macro as a user does, under Xvfb against the fake TN3270 host: Macro > Start
+# Recording, type "hi", Macro > Stop Recording opens the save dialog; its continue button
+# keeps recording ("!" is typed), the next stop opens it again, and a name with Enter
+# saves: the .mac file holds the description, "Xy", the three character records and the
+# end record, it is 0600, and the recording's temporary file is gone.
+set -euo pipefail
+build=${1:?build directory}
+bin=$build/bin/orvane
+host=$build/bin/fake_tn3270_host
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT INT TERM
+fail() { echo "FAIL: $*" >&2; [ -f "$tmp/app.out" ] && cat "$tmp/app.out" >&2; exit 1; }
+
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_STATE_HOME=$tmp/home/.local/state
+export XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp/tmp
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$TMPDIR" "$tmp/macros" && chmod 700 "$XDG_RUNTIME_DIR"
+touch "$tmp/blocker"
+export ORVANE_MACHINE_CONFIG=$tmp/blocker/orvane
+
+"$host" >"$tmp/host.out" 2>"$tmp/host.err" &
+pids+=("$!")
+port=""
+for _ in $(seq 100); do
+  port=$(awk '/^PORT/ {print $2}' "$tmp/host.out" 2>/dev/null)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || fail "fake host did not start"
+
+printf '[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nConnection=TN3270\r\nHostName=127.0.0.1\r\nPortNumber=%s\r\nTN3270E=False\r\nAutoConnect=True\r\n[Macro]\r\nMacroFilePath=%s/macros/\r\n' \
+  "$port" "$tmp" >"$tmp/macro.dcnf"
+
+display=""
+for n in $(seq 121 150); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  [ -e "/tmp/.X11-unix/X$n" ] && { display=":$n"; break; }
+done
+[ -n "$display" ] || fail "no Xvfb display"
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+
+"$bin" "$tmp/macro.dcnf" >"$tmp/app.out" 2>&1 &
+pids+=("$!")
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Orvane - macro' 2>/dev/null | tail -1) && [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no emulator window"
+sleep 3 # connect, negotiate, logon screen
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+sleep 0.3
+
+dialog() {
+  for _ in $(seq 50); do
+    d=$(xdotool search --onlyvisible --name '^Save Macro$' 2>/dev/null | head -1 || true)
+    [ -n "$d" ] && { echo "$d"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Save Macro$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+xdotool key --delay 100 alt+m r
+sleep 0.5
+xdotool type --delay 60 hi
+xdotool key --delay 100 alt+m e
+d=$(dialog) || fail "stopping the recording opened no save dialog"
+xdotool windowfocus --sync "$d" 2>/dev/null || true
+xdotool key alt+r
+gone || fail "the continue button did not close the dialog"
+[ -z "$(ls -A "$tmp/macros")" ] || fail "continuing saved a file"
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+sleep 0.3
+xdotool type --delay 60 '!'
+xdotool key --delay 100 alt+m e
+d=$(dialog) || fail "the second stop opened no save dialog"
+xdotool windowfocus --sync "$d" 2>/dev/null || true
+xdotool type --delay 40 Greeting
+xdotool key Tab
+xdotool type --delay 40 'Says hi'
+xdotool key Return
+gone || fail "Save did not close the dialog"
+
+mac=$tmp/macros/Greeting.mac
+for _ in $(seq 30); do [ -s "$mac" ] && break; sleep 0.1; done
+[ -f "$mac" ] || fail "no macro file: $(ls -A "$tmp/macros")"
+python3 - "$mac" <<'PY' || fail "the macro file's bytes are wrong"
+import sys
+data = open(sys.argv[1], "rb").read()
+want = (b"Says hi\0", b"Xy",
+        b"h\0\0\0\0\0\0\0" + b"i\0\0\0\0\0\0\0" + b"!\0\0\0\0\0\0\0" + b"\xff" * 8)
+ok = data[:8] == want[0] and data[256:258] == want[1] and data[258:] == want[2]
+if not ok:
+    print(repr(data[:8]), repr(data[256:]), file=sys.stderr)
+sys.exit(0 if ok else 1)
+PY
+[ "$(stat -c %a "$mac")" = 600 ] || fail "the macro file is $(stat -c %a "$mac"), not 600"
+! ls "$TMPDIR"/qmk* >/dev/null 2>&1 || fail "the recording's temporary file stayed behind"
+echo "ok: recording stopped into the save dialog, continued, and saved byte for byte"
