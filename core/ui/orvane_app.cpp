@@ -22,6 +22,7 @@
 #include "platform/string_table.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
+#include "printer/printer_session.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 
@@ -157,6 +158,7 @@ bool COrvaneApp::InitInstance()
     m_nFirstTime = TakeFirstTime();
     if (Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
         m_frame->SetupMenu();
+    InstallPrinter(nullptr);
     if (!InitSessionAtStartup())
         return false;
     if (Wnd.bStartedByOle)
@@ -278,6 +280,7 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Session && Wnd.bTrace)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
     DestroySession();
+    RemovePrinter(); // after the session's threads: the open job ends
     CloseTraceFiles();
     CloseMutexHandle(Wnd.hPaintMutex);
     CloseMutexHandle(Wnd.hHostUpdateMutex);

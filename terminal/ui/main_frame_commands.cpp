@@ -10,6 +10,7 @@
 #include "host/session.h"
 #include "host/tn3270.h"
 #include "platform/string_table.h"
+#include "printer/printer_session.h"
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
@@ -112,11 +113,8 @@ void CMainFrame::InstallOwnHandlers()
     });
     SetCommandHandler(ID_PRINTER_PA1, [] { ShortRead(AID_PA1); });
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
-    SetCommandHandler(ID_CANCEL_PRINT_JOB, [this] {
-        Wnd.nPrintJobState = 4;
-        Wnd.bScreenBitmapValid = 0;
-        m_view->viewport()->update();
-    });
+    SetCommandHandler(ID_CANCEL_PRINT_JOB, [] { PostPrinterCancel(); });
+    SetCommandHandler(ID_FORM_FEED, [] { PostPrinterFormFeed(); });
 }
 
 void CMainFrame::OpenSessionFile(unsigned command)
