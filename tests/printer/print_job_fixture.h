@@ -57,25 +57,33 @@ public:
     int lines = 60;
 };
 
+// Jobs go to "print.txt" in `userDir`, appended, each job's leading form feed dropped,
+// data translated, a job ending at the host's end of job.
+inline void UsePrintFileIn(const TempDir& userDir)
+{
+    Wnd.strUserDir = userDir.path().string();
+    SetText(Wnd.szPrintTo, "File");
+    SetText(Wnd.szPrinterFileName, "print.txt");
+    Wnd.bPrinterAppend = 1;
+    Wnd.bRemoveLeadingFF = 1;
+    Wnd.bTranslateNonTransparent = 1;
+    Wnd.bTranslateTransparent = 0;
+    Wnd.bEndPrintJobOnEB = 1;
+    Wnd.bSendCRLFAtEndOfJob = 0;
+    Wnd.bSendFFAtEndOfJob = 0;
+    Wnd.bConvertFFtoCRLF = 0;
+    Wnd.nPrintJobState = 0;
+    Wnd.nPrintJobs = 0;
+    Wnd.bTrace = 0;
+}
+
 class PrintJobFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SelectCodePage(10013);
-        Wnd.strUserDir = dir.path().string();
-        SetText(Wnd.szPrintTo, "File");
-        SetText(Wnd.szPrinterFileName, "print.txt");
-        Wnd.bPrinterAppend = 1;
-        Wnd.bRemoveLeadingFF = 1;
-        Wnd.bTranslateNonTransparent = 1;
-        Wnd.bTranslateTransparent = 0;
-        Wnd.bEndPrintJobOnEB = 1;
-        Wnd.bSendCRLFAtEndOfJob = 0;
-        Wnd.bSendFFAtEndOfJob = 0;
-        Wnd.bConvertFFtoCRLF = 0;
-        Wnd.nPrintJobState = 0;
+        UsePrintFileIn(dir);
         Wnd.nSessionType = 1;
-        Wnd.bTrace = 0;
         SetHostSession(&session);
     }
     void TearDown() override { SetHostSession(nullptr); }
