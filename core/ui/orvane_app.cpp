@@ -158,7 +158,7 @@ bool COrvaneApp::InitInstance()
     m_nFirstTime = TakeFirstTime();
     if (Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
         m_frame->SetupMenu();
-    InstallPrinter(nullptr);
+    InstallPrinter(&m_printDevice);
     if (!InitSessionAtStartup())
         return false;
     if (Wnd.bStartedByOle)
