@@ -9,7 +9,9 @@
 #include "host/inbound_3270.h"
 #include "host/session.h"
 #include "host/tn3270.h"
+#include "platform/mutex.h"
 #include "platform/string_table.h"
+#include "printer/print_screen.h"
 #include "printer/printer_session.h"
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
@@ -115,6 +117,12 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
     SetCommandHandler(ID_CANCEL_PRINT_JOB, [] { PostPrinterCancel(); });
     SetCommandHandler(ID_FORM_FEED, [] { PostPrinterFormFeed(); });
+    SetCommandHandler(ID_PRINT_SCREEN, [] {
+        if (!Wnd.bPrintScreenToFile)
+            return; // printing the screen on a printer is not built yet
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex);
+        PrintScreenToFile();
+    });
 }
 
 void CMainFrame::OpenSessionFile(unsigned command)
