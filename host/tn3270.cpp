@@ -674,5 +674,6 @@ bool CTn3270::EndConnection()
     Wnd.bDisconnecting = 0;
     m_bActive = 0;
     m_bAutoMacroPending = true; // the next connection runs the auto macro again
+    DataStreamHooks().ConnectionEnded();
     return Wnd.bExitOnDisconnect && !Wnd.bConfigureMode && !Wnd.bPrinterInstance;
 }

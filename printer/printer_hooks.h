@@ -16,6 +16,7 @@ public:
     bool StartPrintJob(bool beginOfJob) override;
     void FlushPrintBuffer(std::uint32_t address) override;
     void FinishPrintRecord(std::uint32_t address, bool endOfJob) override;
+    void ConnectionEnded() override { PostEndJob(); }
 
     void PostFormFeed();
     void PostCancel();

@@ -28,6 +28,7 @@
 #include "host/fmi_binding.h"
 #include "host/session.h"
 #include "host/sna_session.h"
+#include "printer/printer_session.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 
@@ -165,6 +166,7 @@ bool COrvaneApp::InitInstance()
     m_nFirstTime = TakeFirstTime();
     if (Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
         m_frame->SetupMenu();
+    InstallPrinter(&m_printDevice);
     if (!InitSessionAtStartup())
         return false;
     if (Wnd.bStartedByOle)
@@ -284,6 +286,7 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Session && Wnd.bTrace)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
     DestroySession(); // an SNA session has ended the client and joined its thread
+    RemovePrinter();  // after the session's threads: the open job ends
     CloseTraceFiles();
     UnloadFmiInterface();
     CloseMutexHandle(Wnd.hPaintMutex);

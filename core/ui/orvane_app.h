@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ui/qt_ui_sink.h"
+#include "printer/ui/cups_print_device.h"
 
 #include <QApplication>
 #include <cstdint>
@@ -39,6 +40,7 @@ private:
     void CloseTraceFiles();
 
     CQtUiSink m_sink;
+    CupsPrintDevice m_printDevice; // used on the printer thread
     CMainFrame* m_frame = nullptr;
     bool m_bResLoaded = false;
     bool m_bQuitRequested = false;

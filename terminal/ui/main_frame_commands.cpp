@@ -12,7 +12,10 @@
 #include "host/session.h"
 #include "host/session_trace_files.h"
 #include "host/tn3270.h"
+#include "platform/mutex.h"
 #include "platform/string_table.h"
+#include "printer/print_screen.h"
+#include "printer/printer_session.h"
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
@@ -125,10 +128,13 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_MANAGE_MACROS, [] { ManageMacrosCommand(); });
     SetCommandHandler(ID_PRINTER_PA1, [] { ShortRead(AID_PA1); });
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
-    SetCommandHandler(ID_CANCEL_PRINT_JOB, [this] {
-        Wnd.nPrintJobState = 4;
-        Wnd.bScreenBitmapValid = 0;
-        m_view->viewport()->update();
+    SetCommandHandler(ID_CANCEL_PRINT_JOB, [] { PostPrinterCancel(); });
+    SetCommandHandler(ID_FORM_FEED, [] { PostPrinterFormFeed(); });
+    SetCommandHandler(ID_PRINT_SCREEN, [] {
+        if (!Wnd.bPrintScreenToFile)
+            return; // printing the screen on a printer is not built yet
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex);
+        PrintScreenToFile();
     });
 }
 

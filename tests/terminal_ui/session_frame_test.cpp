@@ -9,6 +9,7 @@
 #include "host/session_peers.h"
 #include "host/presentation_space.h"
 #include "host/tn3270.h"
+#include "printer/printer_session.h"
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
@@ -87,7 +88,9 @@ TEST_F(FrameTest, CancelPrintJobMarksTheJobCancelled)
     Wnd.bScreenBitmapValid = 1;
     frame->UpdateCommandUI();
     ASSERT_TRUE(frame->CommandAction(ID_CANCEL_PRINT_JOB)->isEnabled());
+    InstallPrinter(nullptr);
     frame->CommandAction(ID_CANCEL_PRINT_JOB)->trigger();
+    RemovePrinter(); // the printer thread has run what was queued
     EXPECT_EQ(Wnd.nPrintJobState, 4);
     EXPECT_EQ(Wnd.bScreenBitmapValid, 0);
     frame->UpdateCommandUI();

@@ -1,0 +1,86 @@
+#include "printer/print_screen.h"
+
+#include "core/wnd_data.h"
+#include "host/presentation_space.h"
+#include "tests/core/fake_ui_sink.h"
+#include "tests/support/string_table_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadSourceStringTable());
+        Wnd.strUserDir = dir.path().string();
+        SetText(Wnd.szPrintScreenFileName, "screen.txt");
+        Wnd.bPrintScreenAppend = 0;
+        PS.Resize(2, 8);
+        PS.Clear(false);
+    }
+    void TearDown() override { PS.Resize(24, 80); }
+
+    void Cell(std::uint32_t a, std::uint8_t c, std::uint32_t attr = 0, std::uint32_t set = 0)
+    {
+        PS.m_pChars[a] = c;
+        PS.m_pAttrs[a] = CellAttr{attr, set};
+    }
+
+    TempDir dir;
+    FakeUiSink sink;
+};
+
+// Row 0: a non-display field "PW" then a display field "OK"; row 1: graphic cells and a null.
+TEST_F(PrintScreenTest, RowsEndInCrLfWithAttributesHiddenCellsAndNullsBlank)
+{
+    Cell(0, 'X', ATTR_FIELD | ATTR_NONDISPLAY);
+    Cell(1, 'P');
+    Cell(2, 'W');
+    Cell(3, 'Y', ATTR_FIELD);
+    Cell(4, 'O');
+    Cell(5, 'K');
+    Cell(6, 0);
+    Cell(7, 'Z');
+    Cell(8, 197, 0, 1);            // box corner of the graphic set
+    Cell(9, 162, ATTR_GE);         // horizontal line through Graphic Escape
+    Cell(10, 129, 0, 1);           // vertical line
+    Cell(11, 65, 0, 1);            // a graphic code without substitute
+    Cell(12, 'A');
+    PS.m_bFormatted = 1;
+    EXPECT_EQ(PrintScreenText(), "    OK Z\r\n" "+-|A   \r\n");
+}
+
+TEST_F(PrintScreenTest, FileIsStartedAnewOrAppended)
+{
+    Cell(12, 'A');
+    ASSERT_TRUE(PrintScreenToFile());
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt"), std::string(8, ' ') + "\r\n    A   \r\n");
+    Wnd.bPrintScreenAppend = 1;
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt").size(), 2u * 20u);
+    EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(PrintScreenTest, LargestScreenGivesAllItsRowsAndColumns)
+{
+    PS.Resize(27, 132);
+    PS.Clear(false);
+    const std::string text = PrintScreenText();
+    ASSERT_EQ(text.size(), 27u * 134u);
+    for (std::size_t row = 0; row < 27; ++row)
+        EXPECT_EQ(text.substr(row * 134 + 132, 2), "\r\n") << row;
+}
+
+TEST_F(PrintScreenTest, FileThatCannotBeOpenedIsReported)
+{
+    SetText(Wnd.szPrintScreenFileName, (dir.path() / "no-folder" / "screen.txt").string());
+    EXPECT_FALSE(PrintScreenToFile());
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, LoadResString(61210).value_or("<missing>"));
+}
+
+} // namespace
