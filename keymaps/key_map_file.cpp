@@ -50,14 +50,16 @@ std::string FormatFace(const KeyFace& face)
     return buf;
 }
 
-std::string NameWithoutSeparators(const std::string& name)
+std::string Without(const std::string& text, std::string_view drop)
 {
     std::string out;
-    for (char c : name)
-        if (c != ',' && c != '=' && c != '\r' && c != '\n')
+    for (char c : text)
+        if (drop.find(c) == std::string_view::npos)
             out += c;
     return out;
 }
+
+std::string NameWithoutSeparators(const std::string& name) { return Without(name, ",=\r\n"); }
 
 std::string Numbered(const char* prefix, std::uint32_t index)
 {
@@ -67,6 +69,8 @@ std::string Numbered(const char* prefix, std::uint32_t index)
 } // namespace
 
 std::string KeyRecordName(std::uint32_t index) { return Numbered("Key", index); }
+
+std::string ShiftKeyRecordName(std::uint32_t index) { return Numbered("SKey", index); }
 
 std::string KeyStateRecordName(std::uint32_t index, std::uint32_t state)
 {
@@ -121,7 +125,7 @@ KeyStateRecord CKeyMapFile::ReadKeyState(std::uint32_t index, std::uint32_t stat
 
 bool CKeyMapFile::ReadShiftKey(std::uint32_t index, ShiftKeyRecord& out) const
 {
-    std::string v = ReadValue(kShiftKeys, Numbered("SKey", index));
+    std::string v = ReadValue(kShiftKeys, ShiftKeyRecordName(index));
     if (v == kMissing)
         return false;
     std::vector<std::string_view> f = SplitFields(AfterFirstEquals(v), 2);
@@ -156,24 +160,82 @@ bool CKeyMapFile::WriteKeyCount(std::uint32_t n) const { return WriteValue(kGene
 bool CKeyMapFile::WriteStateCount(std::uint32_t n) const { return WriteValue(kGeneral, "States", std::to_string(n)); }
 bool CKeyMapFile::WriteShiftKeyCount(std::uint32_t n) const { return WriteValue(kGeneral, "SKeys", std::to_string(n)); }
 
-bool CKeyMapFile::WriteKey(std::uint32_t index, const std::string& name, const KeyRect& rect,
-                           std::uint32_t code) const
+std::string FormatKeyRecord(const std::string& name, const KeyRect& rect, std::uint32_t code)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, ",%u,%u,%u,%u,0x%.4x", static_cast<std::uint32_t>(rect.left),
                   static_cast<std::uint32_t>(rect.top), Width(rect), Height(rect), code);
-    return WriteValue(kKeys, KeyRecordName(index), NameWithoutSeparators(name) + buf);
+    return NameWithoutSeparators(name) + buf;
+}
+
+std::string FormatKeyStateRecord(const KeyFace& defaultFace, const KeyFace& currentFace)
+{
+    return FormatFace(defaultFace) + "," + FormatFace(currentFace);
+}
+
+std::string FormatShiftKeyRecord(std::uint32_t code, std::uint32_t state)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "0x%.4x,%u", code, state);
+    return buf;
+}
+
+bool CKeyMapFile::WriteKey(std::uint32_t index, const std::string& name, const KeyRect& rect,
+                           std::uint32_t code) const
+{
+    return WriteValue(kKeys, KeyRecordName(index), FormatKeyRecord(name, rect, code));
 }
 
 bool CKeyMapFile::WriteKeyState(std::uint32_t index, std::uint32_t state, const KeyFace& defaultFace,
                                 const KeyFace& currentFace) const
 {
-    return WriteValue(kKeys, KeyStateRecordName(index, state), FormatFace(defaultFace) + "," + FormatFace(currentFace));
+    return WriteValue(kKeys, KeyStateRecordName(index, state), FormatKeyStateRecord(defaultFace, currentFace));
 }
 
 bool CKeyMapFile::WriteShiftKey(std::uint32_t index, std::uint32_t code, std::uint32_t state) const
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "0x%.4x,%u", code, state);
-    return WriteValue(kShiftKeys, Numbered("SKey", index), buf);
+    return WriteValue(kShiftKeys, ShiftKeyRecordName(index), FormatShiftKeyRecord(code, state));
+}
+
+namespace {
+
+std::string Line(const std::string& key, const std::string& value) { return key + "=" + value + "\r\n"; }
+
+std::string Header(const std::string& section) { return "[" + section + "]\r\n"; }
+
+} // namespace
+
+KeyMapText::KeyMapText(std::uint32_t keys, std::uint32_t states, std::uint32_t shiftKeys, const std::string& title)
+{
+    m_strGeneral = Header(kGeneral) + Line("Keys", std::to_string(keys)) + Line("States", std::to_string(states)) +
+                   Line("SKeys", std::to_string(shiftKeys)) + Line("Title", Without(title, "\r\n"));
+}
+
+void KeyMapText::AddKey(std::uint32_t index, const std::string& name, const KeyRect& rect, std::uint32_t code)
+{
+    m_strKeys += Line(KeyRecordName(index), FormatKeyRecord(name, rect, code));
+}
+
+void KeyMapText::AddKeyState(std::uint32_t index, std::uint32_t state, const KeyFace& defaultFace,
+                             const KeyFace& currentFace)
+{
+    m_strKeys += Line(KeyStateRecordName(index, state), FormatKeyStateRecord(defaultFace, currentFace));
+}
+
+void KeyMapText::AddShiftKey(std::uint32_t index, std::uint32_t code, std::uint32_t state)
+{
+    m_strShiftKeys += Line(ShiftKeyRecordName(index), FormatShiftKeyRecord(code, state));
+}
+
+void KeyMapText::AddGeneralValue(const std::string& key, const std::string& value)
+{
+    m_strGeneral += Line(key, value);
+}
+
+std::string KeyMapText::Text() const
+{
+    std::string text = m_strGeneral + Header(kKeys) + m_strKeys;
+    if (!m_strShiftKeys.empty())
+        text += Header(kShiftKeys) + m_strShiftKeys;
+    return text;
 }

@@ -88,6 +88,30 @@ private:
     std::string m_strPath;
 };
 
+// The record values as the writers write them.
+std::string FormatKeyRecord(const std::string& name, const KeyRect& rect, std::uint32_t code);
+std::string FormatKeyStateRecord(const KeyFace& defaultFace, const KeyFace& currentFace);
+std::string FormatShiftKeyRecord(std::uint32_t code, std::uint32_t state);
+
+// A whole map built in memory, in the writers' order ("Keys", "States", "SKeys", "Title",
+// each key with its states, then the shift keys), for one crash-safe write.
+class KeyMapText {
+public:
+    KeyMapText(std::uint32_t keys, std::uint32_t states, std::uint32_t shiftKeys, const std::string& title);
+    void AddKey(std::uint32_t index, const std::string& name, const KeyRect& rect, std::uint32_t code);
+    void AddKeyState(std::uint32_t index, std::uint32_t state, const KeyFace& defaultFace, const KeyFace& currentFace);
+    void AddShiftKey(std::uint32_t index, std::uint32_t code, std::uint32_t state);
+    // A further "KeysGeneral" value (a layout's "AltMaps").
+    void AddGeneralValue(const std::string& key, const std::string& value);
+    std::string Text() const;
+
+private:
+    std::string m_strGeneral;
+    std::string m_strKeys;
+    std::string m_strShiftKeys;
+};
+
 // Key names of the records: "Key%u", "Key%u_%u", "SKey%u", "Alt%u".
 std::string KeyRecordName(std::uint32_t index);
 std::string KeyStateRecordName(std::uint32_t index, std::uint32_t state);
+std::string ShiftKeyRecordName(std::uint32_t index);
