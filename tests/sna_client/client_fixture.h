@@ -47,15 +47,16 @@ protected:
         for (const FmiElement* e = msg->first; e; e = e->next)
             if (e->endd >= e->startd)
                 r.data.insert(r.data.end(), e->data + e->startd, e->data + e->endd + 1);
+        if (s_pCurrent->onMessage)
+            s_pCurrent->onMessage(msg);
+        else
+            sepdburl(msg);
+        // counted once handled, so that a test waiting for it also waits for what it sent
         {
             std::lock_guard<std::mutex> guard(s_pCurrent->lock);
             s_pCurrent->received.push_back(std::move(r));
         }
         s_pCurrent->changed.notify_all();
-        if (s_pCurrent->onMessage)
-            s_pCurrent->onMessage(msg);
-        else
-            sepdburl(msg);
         return 1;
     }
 
