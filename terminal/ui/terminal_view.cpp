@@ -193,8 +193,7 @@ void CTerminalView::RecreateScreenImage()
 {
     const HostSnapshot host = ReadHostSnapshot();
     const PixelSize size = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
-    m_screen = QImage(size.width, size.height, QImage::Format_RGB32);
-    m_screen.fill(ViewBackground());
+    m_renderer.Recreate(size.width, size.height, ViewBackground());
     Wnd.bScreenBitmapValid = 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ui/ui_receiver.h"
 #include "terminal/font_fit.h"
+#include "terminal/ui/screen_painter.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -36,8 +37,10 @@ public:
     // Fits font and frame as the settings say; with `recreate` the screen image is rebuilt.
     void ApplyFont(bool recreate);
     void RecreateScreenImage();
-    const QImage& ScreenImage() const { return m_screen; }
-    QImage& ScreenImage() { return m_screen; }
+    const QImage& ScreenImage() const { return m_renderer.Image(); }
+    // Drawing into the image by hand makes the renderer draw it all anew next time.
+    QImage& ScreenImage() { return m_renderer.EditImage(); }
+    CScreenRenderer& Renderer() { return m_renderer; }
     CViewScreen& Screen() { return *m_screenPaint; }
 
     // Scroll geometry of the view.
@@ -68,7 +71,7 @@ private:
     void BlinkTick();
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
-    QImage m_screen;
+    CScreenRenderer m_renderer;
     bool m_blinkRepaint = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };
