@@ -604,7 +604,7 @@ TEST_F(SessionTest, ReceivedDataTraceRecordsNeverExceedWhatPlaybackReads)
         for (const Bytes& r : trace.records)
             EXPECT_LE(r.size(), CTn3270::kTraceBlock);
     }
-    EXPECT_NE(RowText(0).find("SCREEN NUMBER 11"), std::string::npos) << RowText(0);
+    EXPECT_TRUE(WaitUntil([&] { return RowText(0).find("SCREEN NUMBER 11") != std::string::npos; })) << RowText(0);
     SetSessionTrace(nullptr);
     host.Release();
 }
