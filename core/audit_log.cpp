@@ -116,12 +116,9 @@ void OpenAuditFile(const std::string& name)
     const std::string dir = StateDir();
     std::lock_guard<std::mutex> guard(AuditLock());
     CloseLocked();
-    if (!CreateFolderPath(dir, 0700))
-        return;
-    int fd = ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = CreatePrivateFile(dir, name);
     if (fd < 0)
         return;
-    ::fchmod(fd, 0600);
     Wnd.hAuditFile = fd;
     WriteAllBytes(fd, header);
 }

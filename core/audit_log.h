@@ -13,8 +13,9 @@ extern std::string szAuditFileName;
 void InitAuditLock();
 void DeleteAuditLock();
 
-// With tracing on, creates StateDir() + name afresh (mode 0600, folder 0700) and writes
-// the header; a file that cannot be created leaves Wnd.hAuditFile closed.
+// With tracing on, creates StateDir() + name afresh (mode 0600, folder 0700, never through
+// a symbolic link) and writes the header; a file that cannot be created, or a state folder
+// that is not ours, leaves Wnd.hAuditFile closed.
 void OpenAuditFile(const std::string& name);
 
 // Logs "---- FILE CLOSED ----" when tracing, then closes the file.

@@ -24,6 +24,3 @@ std::string FolderPart(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
-// An existing file that must not be replaced: marked read-only (no write permission for
-// anyone, which binds the superuser too) or not writable by this process.
-bool IsReadOnlyFile(const std::string& path);

@@ -177,9 +177,9 @@ bool CIniFile::HasSection(const std::string& section, bool matchCase) const
     return false;
 }
 
-bool CIniFile::SectionExists(const std::string& section) const { return HasSection(section, false); }
+bool CIniFile::SectionExists(const std::string& section) const { return HasSection(section, true); }
 
-bool CIniFile::SectionExistsExactCase(const std::string& section) const { return HasSection(section, true); }
+bool CIniFile::SectionExistsAnyCase(const std::string& section) const { return HasSection(section, false); }
 
 bool CIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {

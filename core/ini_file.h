@@ -28,10 +28,10 @@ public:
 
     // Section names of the main file in file order, appended to `names`; false when none.
     bool GetSectionNames(std::vector<std::string>& names) const;
-    // Whether the main file has the section, found without regard to case.
+    // Whether the main file has a section of exactly this name, case included.
     bool SectionExists(const std::string& section) const;
-    // The same, with the case of the name significant (hot-spot set names).
-    bool SectionExistsExactCase(const std::string& section) const;
+    // The same, found without regard to case, as the profile lookups find it (colour schemes).
+    bool SectionExistsAnyCase(const std::string& section) const;
 
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);
     bool DeleteKey(const std::string& section, const std::string& key);

@@ -7,6 +7,7 @@
 #include "core/session_file_host.h"
 #include "core/wnd_data.h"
 #include "host/session.h"
+#include "platform/file_io.h"
 #include "platform/string_table.h"
 
 #include <cerrno>

@@ -502,11 +502,8 @@ static bool WriteSessionKeys(const std::string& path, bool fit, bool fresh)
     PrivateProfileBatch out(path, fresh);
     for (const SessionSetting& s : SessionSettings())
         WriteSetting(out, s, Wnd, fit);
-    // The new file is renamed over the old one, so a read-only file must be refused here.
-    bool readOnly = IsReadOnlyFile(path);
-    if (readOnly || !out.Commit()) {
-        int err = readOnly ? EACCES : errno;
-        MsgBoxFormat(MB_ICONSTOP, IDS_SAVE_FAILED, path + ": " + std::strerror(err));
+    if (!out.Commit()) {
+        MsgBoxFormat(MB_ICONSTOP, IDS_SAVE_FAILED, path + ": " + std::strerror(errno));
         return false;
     }
     Wnd.bModified = 0;

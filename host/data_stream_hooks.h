@@ -1,7 +1,8 @@
 // The data stream's calls into subsystems that live elsewhere: printing, file transfer,
 // WinHLLAPI host events, macro key counting and the host wait's updated flag. Each
-// subsystem installs its implementation; until then the base class does nothing. Log lines
-// go to the diagnostic log.
+// subsystem installs its own hooks for its own calls (HookOwner); calls of a subsystem that
+// installed nothing go to the base class, which does nothing. Log lines go to the
+// diagnostic log.
 #pragma once
 
 #include <cstdarg>
@@ -14,6 +15,12 @@ public:
     virtual ~IDataStreamHooks() = default;
     // One line of the diagnostic log; called only while tracing (Wnd.bTrace).
     virtual void Log(const std::string& line);
+    // SCS printer sessions: one SCS record (the receive thread); the page format of a bind.
+    virtual void DecodeSCSData(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob)
+    {
+        (void)data; (void)length; (void)beginJob; (void)endJob;
+    }
+    virtual void LoadForm() {}
     // Printer sessions: false when the print job could not start.
     virtual bool StartPrintJob(bool beginOfJob) { (void)beginOfJob; return true; }
     virtual void FlushPrintBuffer(std::uint32_t address) { (void)address; }
@@ -29,8 +36,15 @@ public:
     virtual void HostUpdated() {}
 };
 
+// Whose calls a hook is: Log; Printer the SCS and print calls; FileTransfer the transfer
+// calls and StructuredFieldSize; Hllapi, Macro and HostWait their one call each.
+enum class HookOwner { Log, Printer, FileTransfer, Hllapi, Macro, HostWait, Count };
+
+// Routes each call to the hooks its owner installed.
 IDataStreamHooks& DataStreamHooks();
-// Installs a subsystem's hooks; nullptr restores the ones that do nothing.
+// Installs one subsystem's hooks; nullptr restores the ones that do nothing.
+void SetDataStreamHooks(HookOwner owner, IDataStreamHooks* hooks);
+// The same hooks for every owner (tests that watch every call).
 void SetDataStreamHooks(IDataStreamHooks* hooks);
 
 // Formats and logs one line when tracing; nothing is formatted otherwise.

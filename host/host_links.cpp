@@ -9,7 +9,8 @@
 #include <cstdio>
 
 namespace {
-std::atomic<IDataStreamHooks*> g_hooks{nullptr};
+constexpr std::size_t kOwners = static_cast<std::size_t>(HookOwner::Count);
+std::atomic<IDataStreamHooks*> g_hooks[kOwners] = {};
 std::atomic<IHostSession*> g_session{nullptr};
 
 // Never destroyed: a thread that is still ending while the program exits may log through it.
@@ -18,6 +19,37 @@ IDataStreamHooks& NoHooks()
     static IDataStreamHooks* hooks = new IDataStreamHooks;
     return *hooks;
 }
+
+IDataStreamHooks& Of(HookOwner owner)
+{
+    IDataStreamHooks* hooks = g_hooks[static_cast<std::size_t>(owner)].load();
+    return hooks ? *hooks : NoHooks();
+}
+
+class HookRouter : public IDataStreamHooks {
+public:
+    void Log(const std::string& line) override { Of(HookOwner::Log).Log(line); }
+    void DecodeSCSData(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob) override
+    {
+        Of(HookOwner::Printer).DecodeSCSData(data, length, beginJob, endJob);
+    }
+    void LoadForm() override { Of(HookOwner::Printer).LoadForm(); }
+    bool StartPrintJob(bool beginOfJob) override { return Of(HookOwner::Printer).StartPrintJob(beginOfJob); }
+    void FlushPrintBuffer(std::uint32_t address) override { Of(HookOwner::Printer).FlushPrintBuffer(address); }
+    void FinishPrintRecord(std::uint32_t address, bool endOfJob) override
+    {
+        Of(HookOwner::Printer).FinishPrintRecord(address, endOfJob);
+    }
+    void ProcessFileTransferSF(const std::uint8_t* field, std::size_t length) override
+    {
+        Of(HookOwner::FileTransfer).ProcessFileTransferSF(field, length);
+    }
+    void SendFileTransferReply() override { Of(HookOwner::FileTransfer).SendFileTransferReply(); }
+    std::uint16_t StructuredFieldSize() override { return Of(HookOwner::FileTransfer).StructuredFieldSize(); }
+    void HllapiHostEvent() override { Of(HookOwner::Hllapi).HllapiHostEvent(); }
+    void MacroAidKeySent() override { Of(HookOwner::Macro).MacroAidKeySent(); }
+    void HostUpdated() override { Of(HookOwner::HostWait).HostUpdated(); }
+};
 } // namespace
 
 IHostSession* HostSession() { return g_session.load(); }
@@ -27,11 +59,20 @@ void IDataStreamHooks::Log(const std::string& line) { WriteAuditLog(line); }
 
 IDataStreamHooks& DataStreamHooks()
 {
-    IDataStreamHooks* hooks = g_hooks.load();
-    return hooks ? *hooks : NoHooks();
+    static IDataStreamHooks* router = new HookRouter; // never destroyed, as NoHooks
+    return *router;
 }
 
-void SetDataStreamHooks(IDataStreamHooks* hooks) { g_hooks.store(hooks); }
+void SetDataStreamHooks(HookOwner owner, IDataStreamHooks* hooks)
+{
+    g_hooks[static_cast<std::size_t>(owner)].store(hooks);
+}
+
+void SetDataStreamHooks(IDataStreamHooks* hooks)
+{
+    for (auto& h : g_hooks)
+        h.store(hooks);
+}
 
 void HostLogV(const char* format, va_list args)
 {

@@ -151,6 +151,8 @@ private:
     void WriteOrders(WriteState& w);
     void WriteItem(WriteState& w);
     void WriteDataRun(WriteState& w);
+    void StartFieldCharacterSet(const WriteState& w);
+    CellAttr CharacterAttr(const WriteState& w) const;
     void WriteProgramTab(WriteState& w);
     void WriteRepeatToAddress(WriteState& w);
     void WriteEraseUnprotected(WriteState& w);

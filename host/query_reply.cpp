@@ -140,6 +140,8 @@ void CPresentationSpace::QueryReply()
     m_Inbound.push_back(AID_QUERY_REPLY);
     for (std::uint32_t i = 0; i < m_nQueryCount; ++i)
         AddQueryReply(m_QueryList[i]);
+    if (m_Inbound.size() == 1) // every reply asked for is off: a reply still carries one
+        AddQueryReply(QCODE_NULL);
     if (IHostSession* session = HostSession())
         session->m_nReadState = RS_RPQ_OUTSTANDING;
     SendInbound("Sending Query Reply from QueryReply");

@@ -1,7 +1,9 @@
-// The operations of other subsystems that a host session calls: the printer, the terminal
-// window, automation, the configuration files and the session traces. Each owner installs
-// its entries when the program starts; an entry left empty is an operation that is not
-// built yet, and the session goes on without it. Worker threads call only the entries marked "any thread".
+// The operations of other subsystems that a host session calls: the terminal window,
+// automation, the configuration files and the session traces (the data stream's calls,
+// printing among them, go through host/data_stream_hooks.h). Each owner installs its
+// entries when the program starts; an entry left empty is an operation that is not built
+// yet, and the session goes on without it. Worker threads call only the entries marked
+// "any thread".
 #pragma once
 
 #include <cstddef>
@@ -16,10 +18,6 @@
 inline constexpr unsigned OIA_CONNECTION = OIA_SESSION_OWNER;
 
 struct HostPeers {
-    // printer (receive thread)
-    std::function<void(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob)> DecodeSCSData;
-    std::function<void()> LoadForm;
-
     // terminal window (any thread: these post to the window or draw the OIA)
     std::function<void()> RefreshConnectionStatus;
     std::function<void(unsigned parts)> UpdateOIA;

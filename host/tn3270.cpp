@@ -322,6 +322,7 @@ void CTn3270::TraceReceived(const std::uint8_t* data, std::size_t length)
 void CTn3270::ServerClosed()
 {
     CallPeer(Peers().ClearSelection);
+    CallPeer(Peers().ShowCursor, false); // a host disconnect leaves no cursor drawn
     SessionLog("Socket closed by TN3270 server");
     const bool exit = EndConnection();
     {
@@ -366,14 +367,15 @@ void CTn3270::OnRecord(const Tn3270Record& record)
 
 void CTn3270::ProcessRecord(const Tn3270Record& r)
 {
-    m_nReadState = RS_NONE;
+    if (m_nReadState != RS_RPQ_OUTSTANDING) // the record ends that wait itself, unlocking the keyboard
+        m_nReadState = RS_NONE;
     m_nSenseCode = 0;
     bool printJobRunning = Wnd.nPrintJobState == 2;
     if (r.dataType == TN_HEADER_SCS_DATA) {
-        CallPeer(Peers().DecodeSCSData, r.data, r.length, !printJobRunning, false);
+        DataStreamHooks().DecodeSCSData(r.data, r.length, !printJobRunning, false);
     } else if (r.dataType == TN_HEADER_PRINT_EOJ) {
         if (Wnd.nSessionType == 1)
-            CallPeer(Peers().DecodeSCSData, r.data, r.length, false, true);
+            DataStreamHooks().DecodeSCSData(r.data, r.length, false, true);
         else
             DataStreamHooks().FinishPrintRecord(0, true);
     } else if (Wnd.nSessionType == 2) {
@@ -441,7 +443,7 @@ void CTn3270::OnBindImage(const BindImage& bind)
     HostLog("BIND: Session type: LU Type %d %s", bind.luType, kinds[bind.luType <= 3 ? bind.luType : 0]);
     CallPeer(Peers().InvalidatePresentation);
     if (bind.luType == 1)
-        CallPeer(Peers().LoadForm);
+        DataStreamHooks().LoadForm();
     m_nBasicRowSize = bind.basicRows;
     m_nBasicColumnSize = bind.basicCols;
     m_nAlternateRowSize = bind.alternateRows;

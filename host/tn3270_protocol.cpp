@@ -352,8 +352,22 @@ void CTn3270Protocol::OptionRefused(std::uint8_t option)
     if (option == OPT_BINARY || option == OPT_EOR) {
         Stop();
         m_pEvents->OnOptionRefused(option);
-    } else if (option == OPT_ECHO) {
-        m_bServerEcho = false;
+        return;
+    }
+    // The option is off again: a later WILL or DO of it is a new request.
+    if (m_nPendingCommand == WONT) {
+        if (option == OPT_ECHO) {
+            m_bServerEcho = false;
+            m_bDoEcho = false;
+        } else if (option == OPT_SGA) {
+            m_bDoSga = false;
+        }
+    } else if (option == OPT_SGA) {
+        m_bWillSga = false;
+    } else if (option == OPT_TTYPE) {
+        m_bWillTtype = false;
+    } else if (option == OPT_TN3270E) {
+        m_bWillTn3270e = false;
     }
 }
 
@@ -404,6 +418,7 @@ void CTn3270Protocol::SetState(std::uint32_t state)
     if (m_nSessionState == state)
         return;
     m_nSessionState = state;
+    m_bSscpLuText = false;
     m_pEvents->OnSessionState(state);
 }
 
@@ -432,6 +447,7 @@ void CTn3270Protocol::HeaderComplete()
         SetState(4);
         break;
     case TN_HEADER_NVT_DATA:
+        m_bSscpLuText = false;
         if (!m_bNvtMode) {
             m_pEvents->OnEraseReset();
             m_bNvtMode = true;
@@ -439,9 +455,10 @@ void CTn3270Protocol::HeaderComplete()
         break;
     case TN_HEADER_SSCP_LU_DATA: {
         std::uint32_t old = m_nSessionState;
-        if (old != 0)
+        if (old != 0 && !m_bSscpLuText) // entering SSCP-LU mode; later text goes on at the cursor
             m_pEvents->OnEraseReset();
         SetState(3);
+        m_bSscpLuText = true;
         if (old == 0)
             m_pEvents->OnStartAutoMacro();
         break;

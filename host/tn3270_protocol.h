@@ -180,6 +180,7 @@ private:
     bool m_bNvtMode = false;
     std::uint8_t m_nFunctions = 0;
     std::uint32_t m_nSessionState = 0;
+    bool m_bSscpLuText = false; // the last record was SSCP-LU data and the state is unchanged since
 
     // the record under assembly
     Bytes m_Header;

@@ -139,6 +139,7 @@ void CPresentationSpace::WriteItem(WriteState& w)
     case ORDER_SF:
         if (w.Left() < 2)
             break;
+        StartFieldCharacterSet(w);
         m_pAttrs[w.addr] = m_RecordAttr;
         m_pAttrs[w.addr].nAttr |= ATTR_FIELD;
         FieldAttributeToAttr(m_pAttrs[w.addr], w.p[1]);
@@ -183,11 +184,25 @@ void CPresentationSpace::WriteItem(WriteState& w)
     w.p = w.end; // an order cut off by the end of the record
 }
 
+// A field's character set governs that field only: a new field starts in the set of the
+// character attribute (SA), the base set unless SA chose another.
+void CPresentationSpace::StartFieldCharacterSet(const WriteState& w)
+{
+    m_nCharSet = static_cast<std::uint8_t>(GetCharacterSet(w.cur));
+}
+
+// The current character attribute in the character set in force.
+CellAttr CPresentationSpace::CharacterAttr(const WriteState& w) const
+{
+    CellAttr attr = w.cur;
+    attr.nSet = (attr.nSet & ~0xFFu) | m_nCharSet;
+    return attr;
+}
+
 void CPresentationSpace::WriteDataRun(WriteState& w)
 {
     const bool translate = m_nCharSet == 0;
-    if (!translate)
-        w.cur.nSet = (w.cur.nSet & ~0xFFu) | m_nCharSet;
+    const CellAttr cell = CharacterAttr(w);
     const std::uint8_t* hostToPc = Wnd.HostToPc;
     std::uint32_t addr = w.addr;
     const std::uint8_t* p = w.p;
@@ -196,11 +211,11 @@ void CPresentationSpace::WriteDataRun(WriteState& w)
         if (c == 0x0C || c == 0x0D) { // NL, FF or CR: nulls to the start of the next row
             std::uint32_t rowEnd = std::min((addr / m_nCols + 1) * m_nCols, m_nSize);
             std::fill(m_pChars.begin() + addr, m_pChars.begin() + rowEnd, 0);
-            std::fill(m_pAttrs.begin() + addr, m_pAttrs.begin() + rowEnd, w.cur);
+            std::fill(m_pAttrs.begin() + addr, m_pAttrs.begin() + rowEnd, cell);
             addr = rowEnd < m_nSize ? rowEnd : 0;
         } else if (c != 0x0A) {
             m_pChars[addr] = c;
-            m_pAttrs[addr] = w.cur;
+            m_pAttrs[addr] = cell;
             addr = Next(addr);
         }
     }
@@ -274,11 +289,12 @@ void CPresentationSpace::WriteRepeatToAddress(WriteState& w)
         }
         c = *w.p++;
         attr.nAttr |= ATTR_GE;
-    } else if (m_nCharSet != 0) {
-        attr.nSet = (attr.nSet & ~0xFFu) | m_nCharSet;
     } else {
-        c = Wnd.HostToPc[c];
-        attr.nAttr &= ~ATTR_GE;
+        attr = CharacterAttr(w);
+        if (m_nCharSet == 0) {
+            c = Wnd.HostToPc[c];
+            attr.nAttr &= ~ATTR_GE;
+        }
     }
     std::uint32_t a = w.addr;
     do {
@@ -318,6 +334,7 @@ void CPresentationSpace::WriteFieldOrder(WriteState& w, bool bModify)
     const std::size_t pairs = std::min<std::size_t>(w.p[1], (w.Left() - 2) / 2);
     const std::uint8_t* list = w.p + 2;
     if (!bModify) {
+        StartFieldCharacterSet(w);
         CellAttr attr = GetDefaultAttr();
         attr.nAttr |= ATTR_FIELD;
         ApplyFieldPairs(attr, list, pairs, false);

@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/paths.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,6 +14,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     if (fd < 0)
         return std::nullopt;
     std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -54,9 +59,22 @@ static std::string ReplacementTarget(const std::string& path)
     return target;
 }
 
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsigned mode)
 {
     const std::string target = ReplacementTarget(path);
+    // The rename would bypass the file's own permissions, so they are asked here.
+    if (IsReadOnlyFile(target)) {
+        errno = EACCES;
+        return false;
+    }
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
@@ -71,4 +89,42 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, unsi
     if (!ok)
         ::unlink(tmp.c_str());
     return ok;
+}
+
+// The folder of our private files: ours and 0700, corrected when only its mode is wrong.
+static int OpenPrivateFolder(const std::string& dir)
+{
+    if (!CreateFolderPath(dir, 0700))
+        return -1;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int CreatePrivateFile(const std::string& dir, const std::string& name)
+{
+    const int folder = OpenPrivateFolder(dir);
+    if (folder < 0)
+        return -1;
+    int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(folder);
+    if (fd >= 0 && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
 }

@@ -2,12 +2,16 @@
 
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace {
@@ -36,12 +40,24 @@ struct Line {
     std::string value; // raw value after '=' (keys only)
 };
 
+// Section names are found without regard to (ASCII) case, as SameName compares them.
+std::string FoldedName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 struct Profile {
     std::vector<Line> lines;
+    std::unordered_map<std::string, size_t> sections; // folded name → its first header line
 
     static Profile Parse(const std::string& bytes)
     {
         Profile p;
+        p.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
         size_t pos = 0;
         while (pos < bytes.size()) {
             size_t nl = bytes.find('\n', pos);
@@ -52,7 +68,32 @@ struct Profile {
             p.lines.push_back(Classify(std::move(text)));
             pos = nl == std::string::npos ? bytes.size() : nl + 1;
         }
+        p.IndexSections();
         return p;
+    }
+
+    void IndexSections()
+    {
+        sections.clear();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == Line::Section)
+                sections.emplace(FoldedName(lines[i].name), i);
+    }
+
+    void InsertLine(size_t at, Line line)
+    {
+        lines.insert(lines.begin() + static_cast<long>(at), std::move(line));
+        for (auto& [name, header] : sections)
+            if (header >= at)
+                ++header;
+        if (lines[at].kind == Line::Section)
+            sections.emplace(FoldedName(lines[at].name), at);
+    }
+
+    void EraseLines(size_t from, size_t to)
+    {
+        lines.erase(lines.begin() + static_cast<long>(from), lines.begin() + static_cast<long>(to));
+        IndexSections();
     }
 
     static Line Classify(std::string text)
@@ -87,10 +128,8 @@ struct Profile {
     // Index of the section header, or npos.
     size_t FindSection(const std::string& section) const
     {
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == Line::Section && SameName(lines[i].name, section))
-                return i;
-        return std::string::npos;
+        auto it = sections.find(FoldedName(section));
+        return it == sections.end() ? std::string::npos : it->second;
     }
 
     // One past the last line that belongs to the section starting at `header`.
@@ -111,29 +150,78 @@ struct Profile {
     }
 };
 
-// The parsed form of a file is kept while its bytes stay the same: a lookup then costs one
-// read and one compare instead of a parse, and a file changed by anyone is never stale.
+// What stat tells of a file's version. Any rewrite of ours renames a new file over the old
+// one (a new inode); an edit in place moves the change time, which no one can set back.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {}, changed {};
+
+    static std::optional<FileStamp> Of(const std::string& file)
+    {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0)
+            return std::nullopt;
+        return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+
+    bool operator==(const FileStamp& o) const
+    {
+        auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified) &&
+               same(changed, o.changed);
+    }
+
+    // Changed so lately that a second change within the file system's clock tick would
+    // leave the stamp as it is: such a file is compared byte for byte.
+    bool Recent() const
+    {
+        constexpr time_t kTickMargin = 2; // seconds; coarse and network file-system clocks
+        const time_t now = ::time(nullptr);
+        return std::max(modified.tv_sec, changed.tv_sec) + kTickMargin >= now;
+    }
+};
+
+// The parsed form of a file is kept while it stays the same: a file whose stamp has not
+// moved is not read again, so a load of many keys reads the file once. A file changed
+// within the last moments is also compared byte for byte; a file changed by anyone is
+// never stale.
 std::shared_ptr<const Profile> LoadShared(const std::string& file)
 {
     struct Entry {
-        std::string bytes;
+        FileStamp stamp;
+        std::string bytes; // kept only while the stamp is recent
         std::shared_ptr<const Profile> profile;
     };
     static std::mutex lock;
     static std::map<std::string, Entry> cache;
     constexpr std::size_t kCachedFiles = 16;
 
+    auto stamp = FileStamp::Of(file);
+    if (!stamp)
+        return std::make_shared<const Profile>();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = cache.find(file);
+        if (it != cache.end() && it->second.stamp == *stamp && it->second.bytes.empty() && !stamp->Recent())
+            return it->second.profile;
+    }
     auto bytes = ReadWholeFile(file);
     if (!bytes)
         return std::make_shared<const Profile>();
     std::lock_guard<std::mutex> guard(lock);
     auto it = cache.find(file);
-    if (it != cache.end() && it->second.bytes == *bytes)
+    const bool recent = stamp->Recent();
+    if (it != cache.end() && it->second.stamp == *stamp && (it->second.bytes.empty() ? !recent : it->second.bytes == *bytes)) {
+        if (!recent)
+            it->second.bytes.clear();
         return it->second.profile;
+    }
     auto profile = std::make_shared<const Profile>(Profile::Parse(*bytes));
     if (cache.size() >= kCachedFiles)
         cache.clear();
-    cache[file] = Entry{std::move(*bytes), profile};
+    cache[file] = Entry{*stamp, recent ? std::move(*bytes) : std::string(), profile};
     return profile;
 }
 
@@ -154,8 +242,8 @@ void SetInProfile(Profile& p, const std::string& section, const std::string& key
     Line line = Profile::Classify(key + "=" + value);
     size_t header = p.FindSection(section);
     if (header == std::string::npos) {
-        p.lines.push_back(Profile::Classify("[" + section + "]"));
-        p.lines.push_back(std::move(line));
+        p.InsertLine(p.lines.size(), Profile::Classify("[" + section + "]"));
+        p.InsertLine(p.lines.size(), std::move(line));
     } else if (size_t at = p.FindKey(header, key); at != std::string::npos) {
         p.lines[at] = std::move(line);
     } else {
@@ -164,7 +252,7 @@ void SetInProfile(Profile& p, const std::string& section, const std::string& key
         for (size_t i = header + 1, end = p.SectionEnd(header); i < end; ++i)
             if (p.lines[i].kind == Line::Key)
                 insert = i + 1;
-        p.lines.insert(p.lines.begin() + static_cast<long>(insert), std::move(line));
+        p.InsertLine(insert, std::move(line));
     }
 }
 
@@ -220,7 +308,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
                          const std::string& file)
 {
     auto v = FindPrivateProfileString(section, key, file);
-    if (!v)
+    if (!v || v->empty())
         return def;
     const char* s = v->c_str();
     bool negative = false;
@@ -325,7 +413,7 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
     size_t at = header == std::string::npos ? header : p.FindKey(header, key);
     if (at == std::string::npos)
         return true;
-    p.lines.erase(p.lines.begin() + static_cast<long>(at));
+    p.EraseLines(at, at + 1);
     return ReplaceFileContents(file, p.Serialize());
 }
 
@@ -335,8 +423,7 @@ bool DeletePrivateProfileSection(const std::string& section, const std::string& 
     size_t header = p.FindSection(section);
     if (header == std::string::npos)
         return true;
-    p.lines.erase(p.lines.begin() + static_cast<long>(header),
-                  p.lines.begin() + static_cast<long>(p.SectionEnd(header)));
+    p.EraseLines(header, p.SectionEnd(header));
     return ReplaceFileContents(file, p.Serialize());
 }
 

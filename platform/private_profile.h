@@ -25,7 +25,7 @@ std::optional<std::string> FindPrivateProfileString(const std::string& section,
                                                     const std::string& file);
 
 // Leading integer of the value (decimal, or hexadecimal after "0x"; an optional sign),
-// 0 for a value that starts with no digit, `def` when the key is missing.
+// 0 for a value that starts with no digit, `def` when the key is missing or its value empty.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int def,
                          const std::string& file);
 

@@ -59,7 +59,7 @@ int LoadColorScheme(const std::string& name, ColorScheme& s)
     if (!OpenColors(ini))
         return 0;
     SetDefaultColors(s);
-    if (!ini.SectionExists(name))
+    if (!ini.SectionExistsAnyCase(name))
         return 0;
     for (std::size_t i = 0; i < kColorEntries; ++i)
         ReadEntry(ini, name, i, s);

@@ -18,7 +18,8 @@ HostSnapshot ReadHostSnapshot()
     s.connectionState = static_cast<int>(session->m_nConnectionState);
     s.sessionState = static_cast<int>(session->m_nSessionState);
     s.active = session->m_bActive != 0;
-    s.nvt = s.connectionState == CS_CONNECTED && session->IsNVT(true);
+    // plain TN3270 runs as NVT until BINARY and END-OF-RECORD are both agreed
+    s.nvt = s.connectionState == CS_CONNECTED && session->IsNVT(false);
     s.lookupPending = session == Tn3270 && s.connectionState == CS_CONNECTING && !Wnd.bConnectCancelled;
     s.statusText = session->GetStatusText();
     return s;

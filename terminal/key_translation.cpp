@@ -205,14 +205,24 @@ KeyTableSet::KeyTableSet(std::size_t entries)
         t.assign(entries, 0);
 }
 
+namespace {
+
+// The 84-key and 102-key types have no tables of their own and use the 101-key ones.
+bool Uses101Tables(std::int32_t type)
+{
+    return type == kKeyboard84 || type == kKeyboard101 || type == kKeyboard102;
+}
+
+} // namespace
+
 KeyTableSet* KeyTranslationTables::Live(std::int32_t type)
 {
-    return type == kKeyboard101 ? &live101 : type == kKeyboard122 ? &live122 : nullptr;
+    return Uses101Tables(type) ? &live101 : type == kKeyboard122 ? &live122 : nullptr;
 }
 
 const KeyTableSet* KeyTranslationTables::Defaults(std::int32_t type) const
 {
-    return type == kKeyboard101 ? &default101 : type == kKeyboard122 ? &default122 : nullptr;
+    return Uses101Tables(type) ? &default101 : type == kKeyboard122 ? &default122 : nullptr;
 }
 
 KeyTableSet BuiltInKeyTables(std::int32_t type)

@@ -1,6 +1,7 @@
 // Key translation by scan code: three live tables (no modifier, Shift, Ctrl) per translating
-// keyboard type turn a key into a virtual-key code or a 3270 function code. The tables start
-// as built-in defaults and are replaced as a whole by a keyboard-map file.
+// keyboard type (the 84-key and 102-key types use the 101-key ones) turn a key into a
+// virtual-key code or a 3270 function code. The tables start as built-in defaults and are
+// replaced as a whole by a keyboard-map file.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,8 @@ struct KeyTranslationTables {
     KeyTableSet default101{kKeyTable101Entries};
     KeyTableSet default122{kKeyTable122Entries};
 
-    // The live or default set of a translating type; null for the other types.
+    // The live or default set of a keyboard type (84 and 102 keys use the 101-key set); null
+    // for an unknown type.
     KeyTableSet* Live(std::int32_t type);
     const KeyTableSet* Defaults(std::int32_t type) const;
 };

@@ -127,7 +127,8 @@ void CStatusBarTools::StatusBar_Connection()
         return;
     }
     Trace("CStatusBarTools::StatusBar_Connection(): check for connection...");
-    std::string text = host.connectionState == 0 ? ResText(IDS_PRINTER_IDLE) : host.statusText;
+    std::string text = host.connectionState == 0 ? ResText(Wnd.nSessionType == 2 ? IDS_NOT_CONNECTED : IDS_PRINTER_IDLE)
+                                                 : host.statusText;
     if (text.size() > 255)
         text.resize(255);
     Trace("CStatusBarTools::StatusBar_Connection(): check for SessionType...");

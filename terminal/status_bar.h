@@ -12,6 +12,8 @@ inline constexpr unsigned IDS_MACRO_RECORDING = 61346;
 inline constexpr unsigned IDS_MACRO_RECORDING_PLAYING = 61347;
 inline constexpr unsigned IDS_MACRO_PLAYING = 61348;
 inline constexpr unsigned IDS_PRINTER_IDLE = 10903;
+// The connection text of a display session that is not connected.
+inline constexpr unsigned IDS_NOT_CONNECTED = 10908;
 inline constexpr unsigned IDS_PRINTER_STATUS_BUSY = 61342;
 
 std::string StatusPaneText(int pane);

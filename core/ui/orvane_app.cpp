@@ -207,7 +207,8 @@ bool COrvaneApp::NewSessionAtStart()
 
 void COrvaneApp::OfferSessionAtStart()
 {
-    if (m_nFirstTime != 0 && !UserFolderHasSessionFiles() && RunFirstRunDialog(m_frame)) {
+    const bool canCreate = StartupCanCreateNewSession();
+    if (canCreate && m_nFirstTime != 0 && !UserFolderHasSessionFiles() && RunFirstRunDialog(m_frame)) {
         NewSessionAtStart();
         return;
     }
@@ -223,7 +224,7 @@ void COrvaneApp::OfferSessionAtStart()
         ChosenSessionFileLoaded();
         return;
     }
-    if (!IsPolicyDisabled(100) && MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES)
+    if (canCreate && !IsPolicyDisabled(100) && MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES)
         NewSessionAtStart();
 }
 

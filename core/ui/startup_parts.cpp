@@ -3,6 +3,8 @@
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
 
+bool StartupCanCreateNewSession() { return false; }
+
 bool StartupCreateNewSession(std::string&) { return false; }
 
 void StartupBindSnaClient()

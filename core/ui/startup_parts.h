@@ -4,6 +4,10 @@
 
 #include <string>
 
+// Whether a new session can be made at start-up. Until the wizard is built: false, so the
+// first-run dialog and the question 61204 are not offered (they would lead nowhere).
+bool StartupCanCreateNewSession();
+
 // Runs the new-session wizard into `path`. Until the wizard is built: false.
 bool StartupCreateNewSession(std::string& path);
 

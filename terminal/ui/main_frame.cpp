@@ -457,9 +457,9 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
     case WMU_STATUS_PANE_CHANGED:
         if (wParam == kPaneConnection) {
             const std::string text = StatusPaneText(kPaneConnection);
+            // stored whether or not the frame is active, so that it never shows a stale state
+            SetFrameStatusText(text);
             OnSetMessageString(0, text);
-            if (m_activated)
-                SetFrameStatusText(text);
         } else {
             ShowStatusPanes();
         }

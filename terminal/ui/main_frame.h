@@ -126,6 +126,7 @@ private:
     void StartFtpClient();
     void BuildMenu(QMenu* menu, const std::vector<struct MenuNode>& nodes);
     void OnToolBarMoved();
+    void ToggleBar(QWidget* bar, void (CMainFrame::*show)(bool));
     void ShowStatusPanes();
     FrameDecor Decor() const;
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 #include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
@@ -71,6 +72,20 @@ QAction* CMainFrame::CommandAction(unsigned id) const
     return it == m_actions.end() ? nullptr : it->second;
 }
 
+// The frame is fitted to the window as laid out with the bar shown or hidden; the font keeps
+// its size through the layouts in between.
+void CMainFrame::ToggleBar(QWidget* bar, void (CMainFrame::*show)(bool))
+{
+    m_view->HoldFontSize(true);
+    (this->*show)(bar->isHidden());
+    layout()->activate();
+    Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
+    layout()->activate();
+    m_view->HoldFontSize(false);
+    Wnd.bModified = 1;
+    UpdateWindowTitle();
+}
+
 void CMainFrame::InstallOwnHandlers()
 {
     SetCommandHandler(ID_EXIT, [this] {
@@ -78,18 +93,8 @@ void CMainFrame::InstallOwnHandlers()
             WriteAuditLog("Entering CMainFrame::OnExit()...");
         close();
     });
-    SetCommandHandler(ID_VIEW_TOOL_BAR, [this] {
-        ShowToolBar(m_toolBar->isHidden());
-        Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
-        Wnd.bModified = 1;
-        UpdateWindowTitle();
-    });
-    SetCommandHandler(ID_VIEW_STATUS_BAR, [this] {
-        ShowStatusBar(statusBar()->isHidden());
-        Wnd.nSessionType == 2 ? FitFrameToScreen() : SetDefaultFrameSize();
-        Wnd.bModified = 1;
-        UpdateWindowTitle();
-    });
+    SetCommandHandler(ID_VIEW_TOOL_BAR, [this] { ToggleBar(m_toolBar, &CMainFrame::ShowToolBar); });
+    SetCommandHandler(ID_VIEW_STATUS_BAR, [this] { ToggleBar(statusBar(), &CMainFrame::ShowStatusBar); });
     SetCommandHandler(ID_NO_ACTION, [] {});
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });

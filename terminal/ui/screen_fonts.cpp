@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -34,6 +33,28 @@ QFont::Weight QtWeight(int weight)
 }
 
 CTerminalView* View() { return TerminalView(); }
+
+int CellAdvance(QFont font, int stretch)
+{
+    font.setStretch(stretch);
+    return QFontMetrics(font).horizontalAdvance(QLatin1Char('B'));
+}
+
+// The largest stretch whose measured advance is at most `width`: the advance is rounded, so
+// the stretch that the ratio gives is often one pixel too wide.
+int WidestStretchWithin(const QFont& font, int width)
+{
+    constexpr int kMin = 1, kMax = 4000;
+    int lo = kMin, hi = kMax;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (CellAdvance(font, mid) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
 
 void AfterFont()
 {
@@ -68,11 +89,8 @@ QFont MakeCellFont(const QString& face, int height, int width, int weight, bool 
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
     font.setKerning(false);
-    if (width > 0) {
-        const int natural = QFontMetrics(font).horizontalAdvance(QLatin1Char('B'));
-        if (natural > 0 && natural != width)
-            font.setStretch(std::clamp(int(std::lround(100.0 * width / natural)), 1, 4000));
-    }
+    if (width > 0 && CellAdvance(font, 100) != width)
+        font.setStretch(WidestStretchWithin(font, width));
     return font;
 }
 

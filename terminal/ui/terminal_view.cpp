@@ -5,6 +5,7 @@
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
+#include "terminal/color_scheme.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
 #include "terminal/oia.h"
@@ -171,7 +172,7 @@ void CTerminalView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     if (Wnd.bAutoFontSize) {
-        if (FitFontToWindow()) {
+        if (!m_holdFont && FitFontToWindow()) {
             RecreateScreenImage();
             viewport()->update();
         }
@@ -191,6 +192,15 @@ void CTerminalView::ApplyFont(bool recreate)
         RecreateScreenImage();
         UpdateScrollRanges();
     }
+    Wnd.bScreenBitmapValid = 0;
+    viewport()->repaint();
+}
+
+void CTerminalView::ApplyColorScheme(const ColorScheme& scheme)
+{
+    Wnd.ColorScheme = scheme;
+    ComputeButtonShades(Wnd.ColorScheme, Wnd.bHotSpotOwnColors, Wnd.bHotSpotBlackText);
+    UpdateOIA(OIA_BLANK_LINE);
     Wnd.bScreenBitmapValid = 0;
     viewport()->repaint();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CViewScreen;
+struct ColorScheme;
 
 class CTerminalView : public QAbstractScrollArea, public IUiReceiver {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     // Fits font and frame as the settings say; with `recreate` the screen image is rebuilt.
     void ApplyFont(bool recreate);
     void RecreateScreenImage();
+    // Makes a scheme live: its button colours derived, the OIA line blanked in the new
+    // colours and the screen rendered and shown at once.
+    void ApplyColorScheme(const ColorScheme& scheme);
     const QImage& ScreenImage() const { return m_renderer.Image(); }
     // Drawing into the image by hand makes the renderer draw it all anew next time.
     QImage& ScreenImage() { return m_renderer.EditImage(); }
@@ -49,6 +53,9 @@ public:
 
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
+
+    // While held, a resize of the view leaves the font as it is (the frame is being refitted).
+    void HoldFontSize(bool hold) { m_holdFont = hold; }
 
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
@@ -73,5 +80,6 @@ private:
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     CScreenRenderer m_renderer;
     bool m_blinkRepaint = false;
+    bool m_holdFont = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
 };

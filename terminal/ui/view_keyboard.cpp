@@ -35,6 +35,8 @@ bool HandleViewKeyPress(const QKeyEvent& event)
     FollowKeyboardState(pc);
     if (!IsOrdinaryKey(pc))
         return false;
+    if (KeyState.bShiftDown && KeyState.bCtrlDown)
+        return true; // Shift+Ctrl+key does nothing, neither as a key nor as a character
     if (pc.nVirtualKey != 0)
         KeyDownEntry(pc.nVirtualKey, true, 1, pc.nKeyFlags);
     for (char ch : PcCharsFromQt(event))

@@ -136,9 +136,10 @@ TEST_F(IniFileTest, SectionsListedFoundWithOrWithoutCaseAndAdded)
 {
     CIniFile ini;
     ASSERT_TRUE(ini.Open(main, over, true));
-    EXPECT_TRUE(ini.SectionExists("general"));
-    EXPECT_FALSE(ini.SectionExistsExactCase("general"));
-    EXPECT_TRUE(ini.SectionExistsExactCase("General"));
+    EXPECT_FALSE(ini.SectionExists("general")); // "general" is not "General"
+    EXPECT_TRUE(ini.SectionExists("General"));
+    EXPECT_TRUE(ini.SectionExistsAnyCase("general"));
+    EXPECT_FALSE(ini.SectionExistsAnyCase("Generals"));
     EXPECT_TRUE(ini.AddSection("Blue Set"));
     std::vector<std::string> names;
     EXPECT_TRUE(ini.GetSectionNames(names));

@@ -371,6 +371,41 @@ TEST_F(SessionFileTest, OverrideFileWinsAtLoadIsNeverWrittenAndReachesTheUsersFi
     (void)over;
 }
 
+TEST_F(SessionFileTest, EmptyNumbersReadAsTheirDefaultsAndAreSavedSo)
+{
+    struct Case {
+        const char* section;
+        const char* user;     // the session file's line
+        const char* override; // the line of "CNF override.ini", or nullptr for no "/od"
+        std::function<long long()> actual;
+        long long expected;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"Connection", "PortNumber=", nullptr, [] { return Wnd.nPortNumber; }, 23, "PortNumber=23"},
+        {"Connection", "PortNumber=  ", nullptr, [] { return Wnd.nPortNumber; }, 23, "PortNumber=23"},
+        {"Connection", "HostCodePageID=", nullptr, [] { return Wnd.nHostCodePageID; }, 10009, "HostCodePageID=10009"},
+        {"Keyboard", "UnlockDelay=", nullptr, [] { return Wnd.nUnlockDelay; }, 200, "UnlockDelay=200"},
+        // empty in the override file: absent there, the user's value holds
+        {"Connection", "PortNumber=992", "PortNumber=", [] { return Wnd.nPortNumber; }, 992, "PortNumber=992"},
+        {"Keyboard", "UnlockDelay=50", "UnlockDelay=", [] { return Wnd.nUnlockDelay; }, 50, "UnlockDelay=50"},
+        {"Connection", "HostCodePageID=", "HostCodePageID=", [] { return Wnd.nHostCodePageID; }, 10009, "HostCodePageID=10009"},
+        {"Connection", "PortNumber=992", "PortNumber=1023", [] { return Wnd.nPortNumber; }, 1023, "PortNumber=1023"},
+    };
+    std::filesystem::create_directory(dir.File("admin"));
+    for (const auto& c : cases) {
+        const std::string header = "[" + std::string(c.section) + "]\r\n";
+        Wnd.bOverrideDirGiven = c.override != nullptr;
+        if (c.override)
+            dir.Write("admin/CNF override.ini", header + c.override + "\r\n");
+        const std::string path = SessionFile(header + c.user + "\r\n");
+        ASSERT_TRUE(Load(path)) << c.user;
+        EXPECT_EQ(c.actual(), c.expected) << c.user << " / " << (c.override ? c.override : "no override");
+        ASSERT_TRUE(WriteSessionFile(path, false));
+        EXPECT_NE(dir.Read("s.dcnf").find(std::string(c.saved) + "\r\n"), std::string::npos) << c.user;
+    }
+}
+
 TEST_F(SessionFileTest, SaveKeepsUnknownKeysAndTheirOrderAndSkippedKeys)
 {
     std::string path = SessionFile("; kept comment\r\n[Connection]\r\nLUName=OLDLU\r\nCustom=1\r\n"

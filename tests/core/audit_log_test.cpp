@@ -1,6 +1,7 @@
 #include "audit_log_fixture.h"
 
 #include "core/system_version.h"
+#include "platform/paths.h"
 #include "platform/text_lines.h"
 
 #include <regex>
@@ -43,6 +44,46 @@ TEST_F(AuditLog, WritesHeaderLinesAndClosingLine)
     EXPECT_NE(log.find("(" + std::to_string(::gettid()) + ") hello world"), std::string::npos);
     EXPECT_EQ(Mode(LogPath()), 0600u);
     EXPECT_EQ(Mode((m_dir.path() / "state" / "orvane").string()), 0700u);
+}
+
+TEST_F(AuditLog, ALinkPlantedAtTheLogPathIsNotFollowed)
+{
+    const std::string victim = m_dir.Write("victim.txt", "keep me");
+    ASSERT_TRUE(CreateFolderPath((m_dir.path() / "state" / "orvane").string(), 0700));
+    for (const std::string& target : {victim, m_dir.File("made-by-the-link.txt")}) {
+        ::unlink(LogPath().c_str());
+        ASSERT_EQ(::symlink(target.c_str(), LogPath().c_str()), 0);
+        OpenAuditFile("orvane.dbg");
+        WriteAuditLog("secret");
+        EXPECT_EQ(Wnd.hAuditFile, kNoFile) << target;
+        CloseAuditFile();
+    }
+    EXPECT_EQ(m_dir.Read("victim.txt"), "keep me");
+    EXPECT_EQ(Mode(victim), 0644u);
+    EXPECT_EQ(Mode(m_dir.File("made-by-the-link.txt")), 0u);
+}
+
+TEST_F(AuditLog, AStateFolderOthersMayEnterIsMadePrivateAndOneNotOursIsRefused)
+{
+    const std::string folder = (m_dir.path() / "state" / "orvane").string();
+    ASSERT_TRUE(CreateFolderPath(folder, 0755));
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    OpenAuditFile("orvane.dbg");
+    EXPECT_NE(Wnd.hAuditFile, kNoFile);
+    CloseAuditFile();
+    EXPECT_EQ(Mode(folder), 0700u);
+    EXPECT_EQ(Mode(LogPath()), 0600u);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give the folder to another user";
+    ::unlink(LogPath().c_str());
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    OpenAuditFile("orvane.dbg");
+    EXPECT_EQ(Wnd.hAuditFile, kNoFile);
+    EXPECT_EQ(Mode(folder), 0777u); // not ours: left alone
+    EXPECT_EQ(Mode(LogPath()), 0u);
+    ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
 }
 
 TEST_F(AuditLog, NothingIsCreatedWithoutTracing)

@@ -5,6 +5,7 @@
 #include "host/host_session.h"
 #include "host/inbound_3270.h"
 #include "host/presentation_space.h"
+#include "tests/fuzz/fuzz_records.h"
 #include "tests/support/recording_session.h"
 
 #include <cstddef>
@@ -57,17 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ps->m_nReplyMode = 0;
     ps->m_nReplyTypeCount = 0;
 
-    std::size_t pos = 1;
-    while (pos + 2 <= size) {
-        std::size_t length = static_cast<std::size_t>(data[pos]) << 8 | data[pos + 1];
-        pos += 2;
-        if (length > size - pos)
-            length = size - pos;
-        ps->Outbound_3270(data + pos, length, (length & 1) != 0, (length & 2) != 0);
+    ForEachRecord(data + 1, size - 1, [&](const std::uint8_t* record, std::size_t length, bool) {
+        ps->Outbound_3270(record, length, (length & 1) != 0, (length & 2) != 0);
         ps->AnswerPendingRead();
         CheckInvariants(*ps);
-        pos += length;
-    }
+    });
     ps->ReadModified(0x7D, false);
     ps->ReadBuffer(0x7D);
     SetHostSession(nullptr);

@@ -236,6 +236,18 @@ TEST_F(Inbound, QueryListKeepsSupportedCodesInTableOrder)
                       " 00 11 81 A6 00 00 0B 01 00 00 50 00 18 00 50 00 18");
 }
 
+TEST_F(Inbound, QueryListOfRepliesThatAreOffIsAnsweredWithTheNullReply)
+{
+    Wnd.bAcceptEAB = 0;
+    for (const char* list : {"85", "86 87", "85 86 87"}) {
+        std::vector<std::uint8_t> codes = Hex(list);
+        ps.SetQueryList(codes.data(), codes.size());
+        ps.QueryReply();
+        EXPECT_EQ(Sent(), "88 00 04 81 FF") << list;
+        EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING) << list;
+    }
+}
+
 TEST_F(Inbound, PendingReadsAreAnsweredByKind)
 {
     test::Load(ps, "@a", {0x01});

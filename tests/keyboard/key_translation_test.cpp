@@ -93,14 +93,32 @@ TEST_F(KeyTranslationTest, ModifierKeysAndOtherModifiersKeepTheirVirtualKey)
     EXPECT_EQ(Plain(VK_ESCAPE, 0x4001), KFC_RESET);
 }
 
-TEST_F(KeyTranslationTest, KeyboardsWithoutTablesKeepEveryVirtualKey)
+// The 84-key and 102-key types have no tables of their own: they use the 101-key tables,
+// so Reset, Attn, the PA keys and Erase EOF have keys there too.
+TEST_F(KeyTranslationTest, KeyboardsWithoutTablesOfTheirOwnUseThe101KeyTables)
 {
     for (std::int32_t type : {kKeyboard84, kKeyboard102}) {
         Wnd.nKeyboardType = type;
-        EXPECT_EQ(Plain(VK_ESCAPE, 0x01), VK_ESCAPE);
-        EXPECT_EQ(Shifted(VK_TAB, 0x0F), VK_TAB);
-        EXPECT_EQ(Plain(VK_F1, 0x3B), VK_F1);
+        EXPECT_EQ(Plain(VK_ESCAPE, 0x01), KFC_RESET) << type;
+        EXPECT_EQ(Shifted(VK_ESCAPE, 0x01), KFC_ATTN) << type;
+        EXPECT_EQ(Shifted(VK_TAB, 0x0F), KFC_BACKTAB) << type;
+        EXPECT_EQ(Plain(VK_PRIOR, 0x149), KFC_PA1) << type;
+        EXPECT_EQ(Plain(VK_NEXT, 0x151), KFC_PA2) << type;
+        EXPECT_EQ(Plain(VK_END, 0x14F), KFC_ERASE_EOF) << type;
+        EXPECT_EQ(Plain(VK_F1, 0x3B), VK_F1) << type;
     }
+}
+
+TEST_F(KeyTranslationTest, KeyboardsWithoutTablesOfTheirOwnTakeTheSessionsMap)
+{
+    Wnd.nKeyboardType = kKeyboard102;
+    WriteMap("own.kmp", {{0x01, KFC_CLEAR, KFC_CLEAR, KFC_CLEAR}});
+    UseMap("own");
+    ASSERT_EQ(LoadKeyboardMap(false), 1);
+    EXPECT_EQ(Plain(VK_ESCAPE, 0x01), KFC_CLEAR);
+    Wnd.szCurrentKeyMap[0] = '\0';
+    ASSERT_EQ(LoadKeyboardMap(false), 1); // no map: the built-in tables again
+    EXPECT_EQ(Plain(VK_ESCAPE, 0x01), KFC_RESET);
 }
 
 TEST_F(KeyTranslationTest, NumLockMovesKeypadDigitsUp32)

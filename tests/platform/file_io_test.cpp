@@ -3,7 +3,9 @@
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,28 @@ TEST(FileIo, ReplaceThroughASymbolicLinkWritesTheLinkedFile)
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadWholeFile(real), "new");
+}
+
+TEST(FileIo, AReadOnlyFileIsNeverReplacedNorThroughALink)
+{
+    TempDir dir;
+    std::string file = dir.Write("ro.dcnf", "old");
+    std::string link = dir.File("link.dcnf");
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0); // binds the superuser too
+    for (const std::string& path : {file, link}) {
+        errno = 0;
+        EXPECT_FALSE(ReplaceFileContents(path, "new")) << path;
+        EXPECT_EQ(errno, EACCES) << path;
+    }
+    EXPECT_EQ(ReadWholeFile(file), "old");
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(IsReadOnlyFile(file));
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    EXPECT_FALSE(IsReadOnlyFile(file));
+    EXPECT_TRUE(ReplaceFileContents(file, "new"));
 }
 
 TEST(FileIo, MissingFileReadsAsNothing)

@@ -3,6 +3,8 @@
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -48,7 +50,8 @@ TEST(PrivateProfile, CutsToBufferSize)
 TEST(PrivateProfile, ReadsIntegers)
 {
     const std::pair<const char*, int> cases[] = {
-        {"42", 42}, {"-7", -7}, {"0x1F", 31}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"4294967295", -1},
+        {"42", 42}, {"-7", -7}, {"0x1F", 31}, {"12abc", 12}, {"abc", 0}, {"", 99}, {"  ", 99}, {"\"\"", 99},
+        {"4294967295", -1},
     };
     TempDir dir;
     for (const auto& [text, value] : cases) {
@@ -56,6 +59,28 @@ TEST(PrivateProfile, ReadsIntegers)
         EXPECT_EQ(GetPrivateProfileInt("A", "N", 99, file), value) << text;
     }
     EXPECT_EQ(GetPrivateProfileInt("A", "Missing", 99, dir.File("t.ini")), 99);
+}
+
+TEST(PrivateProfile, AFileChangedInPlaceIsReadAgainEvenAtTheSameSize)
+{
+    TempDir dir;
+    std::string file = dir.Write("t.ini", "[A]\nK=1\n[b]\nK=x\n");
+    EXPECT_EQ(GetPrivateProfileString("A", "K", "", file), "1");
+    EXPECT_EQ(GetPrivateProfileString("B", "k", "", file), "x");
+    for (const char* value : {"2", "3"}) { // same size, same inode, within one clock tick
+        std::FILE* f = std::fopen(file.c_str(), "r+");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "[A]\nK=%s\n", value);
+        std::fclose(f);
+        EXPECT_EQ(GetPrivateProfileString("A", "K", "", file), value);
+    }
+    ASSERT_TRUE(WritePrivateProfileString("New", "N", "v", file));
+    ASSERT_TRUE(WritePrivateProfileString("b", "Added", "y", file)); // a key before [New]
+    EXPECT_EQ(GetPrivateProfileString("new", "N", "", file), "v");
+    EXPECT_EQ(GetPrivateProfileString("B", "Added", "", file), "y");
+    ASSERT_TRUE(DeletePrivateProfileSection("A", file));
+    EXPECT_EQ(GetPrivateProfileString("NEW", "n", "", file), "v");
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), (std::vector<std::string>{"b", "New"}));
 }
 
 TEST(PrivateProfile, WritesInPlaceAppendsAndCreates)

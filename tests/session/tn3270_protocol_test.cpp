@@ -99,6 +99,20 @@ const NegotiationCase kNegotiationCases[] = {
      Cmd(DO, OPT_ECHO) + Cmd(DO, 31) + Cmd(DO, OPT_SGA) + Cmd(WILL, OPT_ECHO) + Cmd(WILL, 31) + Cmd(WILL, 99),
      Cmd(WONT, OPT_ECHO) + Cmd(WONT, 31) + Cmd(WILL, OPT_SGA) + Cmd(DO, OPT_ECHO) + Cmd(DONT, 31) + Cmd(DONT, 99)},
     {"WontAndDontNeverAnswered", Display(false), Cmd(WONT, OPT_ECHO) + Cmd(DONT, 31) + Cmd(WONT, OPT_SGA), B({})},
+    {"WontEchoThenWillEchoIsANewRequest", Display(false),
+     Cmd(WILL, OPT_ECHO) + Cmd(WONT, OPT_ECHO) + Cmd(WILL, OPT_ECHO) + Cmd(WILL, OPT_ECHO),
+     Cmd(DO, OPT_ECHO) + Cmd(DO, OPT_ECHO)},
+    {"WontSgaThenWillSgaIsANewRequest", Display(false), Cmd(WILL, OPT_SGA) + Cmd(WONT, OPT_SGA) + Cmd(WILL, OPT_SGA),
+     Cmd(DO, OPT_SGA) + Cmd(DO, OPT_SGA)},
+    {"DontThenDoIsANewRequest", Display(true),
+     Cmd(DO, OPT_SGA) + Cmd(DONT, OPT_SGA) + Cmd(DO, OPT_SGA) + Cmd(DO, OPT_TTYPE) + Cmd(DONT, OPT_TTYPE) +
+         Cmd(DO, OPT_TTYPE) + Cmd(DO, OPT_TN3270E) + Cmd(DONT, OPT_TN3270E) + Cmd(DO, OPT_TN3270E),
+     Cmd(WILL, OPT_SGA) + Cmd(WILL, OPT_SGA) + Cmd(WILL, OPT_TTYPE) + Cmd(WILL, OPT_TTYPE) + Cmd(WILL, OPT_TN3270E) +
+         Cmd(WILL, OPT_TN3270E)},
+    {"WontForTheOtherDirectionKeepsTheAgreement", Display(false),
+     Cmd(DO, OPT_SGA) + Cmd(WONT, OPT_SGA) + Cmd(DO, OPT_SGA) + Cmd(WILL, OPT_ECHO) + Cmd(DONT, OPT_ECHO) +
+         Cmd(WILL, OPT_ECHO),
+     Cmd(WILL, OPT_SGA) + Cmd(DO, OPT_ECHO)},
     {"OtherCommandsIgnored", Display(false), B({IAC, 0xF1, IAC, 0xF9, IAC, SE, IAC, 0xF4}) + Cmd(DO, OPT_EOR),
      Cmd(WILL, OPT_EOR)},
     {"DeviceTypeRequestDisplay", Display(true), Sub(B({OPT_TN3270E, TN_SEND, TN_DEVICE_TYPE})),
@@ -294,6 +308,18 @@ const DataTypeCase kDataTypeCases[] = {
     {"Data3270", Header(TN_HEADER_3270_DATA) + S("\xF5\xC3") + Eor(), {"state 4", "record 0: F5 C3 "}},
     {"SscpLuErasesOnceStateIsSet", Header(TN_HEADER_SSCP_LU_DATA) + S("\xF5\xF1") + Eor(),
      {"erase-reset", "record 7: F5 F1 "}},
+    {"SscpLuErasesOnlyWhenTheModeIsEntered",
+     Header(TN_HEADER_SSCP_LU_DATA) + S("\xC1") + Eor() + Header(TN_HEADER_SSCP_LU_DATA) + S("\xC2") + Eor() +
+         Header(TN_HEADER_3270_DATA) + S("\xF1\xC3") + Eor() + Header(TN_HEADER_SSCP_LU_DATA) + S("\xC3") + Eor() +
+         Header(TN_HEADER_SSCP_LU_DATA) + S("\xC4") + Eor(),
+     {"erase-reset", "record 7: C1 ", "record 7: C2 ", "state 4", "record 0: F1 C3 ", "erase-reset", "state 3",
+      "record 7: C3 ", "record 7: C4 "}},
+    {"SscpLuAfterUnbindOrNvtErases",
+     Header(TN_HEADER_3270_DATA) + S("\xF1") + Eor() + Header(TN_HEADER_UNBIND) + Eor() +
+         Header(TN_HEADER_SSCP_LU_DATA) + S("\xC2") + Eor() + Header(TN_HEADER_NVT_DATA) + S("x") + Eor() +
+         Header(TN_HEADER_SSCP_LU_DATA) + S("\xC3") + Eor(),
+     {"state 4", "record 0: F1 ", "state 3", "erase-reset", "record 7: C2 ", "erase-reset", "nvt x", "erase-reset",
+      "record 7: C3 "}},
     {"ScsData", Header(TN_HEADER_SCS_DATA) + S("\xC1\x15") + Eor(), {"state 4", "record 1: C1 15 "}},
     {"PrintEoj", Header(TN_HEADER_PRINT_EOJ) + Eor(), {"record 8: "}},
     {"NvtThen3270ErasesTwice",

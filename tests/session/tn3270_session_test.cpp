@@ -2,7 +2,9 @@
 
 #include "host/inbound_3270.h"
 #include "platform/string_table.h"
+#include "terminal/host_state.h"
 #include "terminal/messages.h"
+#include "terminal/oia.h"
 
 #include <atomic>
 #include <cstring>
@@ -309,6 +311,69 @@ INSTANTIATE_TEST_SUITE_P(CommandBytes, SscpLuText,
                                            SscpTextCase{"ReadModifiedAll", "> READY"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SessionTest, SscpLuTextIsAddedAtTheCursorNotErased)
+{
+    Wnd.bTN3270E = 1;
+    FakeTn3270Host host;
+    Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    host.Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic("WELCOME.")), kEor))
+        .Send(Cat(Cat(Raw({7, 0, 0, 0, 0}), Ebcdic(" LOGON REJECTED")), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(screens.WaitFor(2));
+    EXPECT_EQ(RowText(0).substr(0, 24), "WELCOME. LOGON REJECTED ");
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        EXPECT_EQ(PS.m_nCursor, 23u);
+    }
+    host.Release();
+}
+
+struct QueryThenWriteCase {
+    const char* name;
+    bool tn3270e;
+};
+
+class QueryThenWrite : public SessionTest, public ::testing::WithParamInterface<QueryThenWriteCase> {};
+
+TEST_P(QueryThenWrite, NextWriteUnlocksTheKeyboardWithoutTheRestoreBit)
+{
+    Wnd.bTN3270E = GetParam().tn3270e;
+    FakeTn3270Host host;
+    const Bytes query = Raw({0xF3, 0x00, 0x05, 0x01, 0xFF, 0x02});
+    const Bytes write = Cat(Raw({0xF1, 0xC0, 0x11, 0x40, 0x40}), Ebcdic("QUERIED")); // WCC without keyboard restore
+    const Bytes header = GetParam().tn3270e ? Raw({0, 0, 0, 0, 0}) : Bytes{};
+    if (GetParam().tn3270e)
+        Tn3270eNegotiation(host, "IBM-3278-2-E", "LU01", Raw({0, 1, 3, 4}), Raw({0}));
+    else
+        PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Cat(Cat(Cat(header, LogonScreen("BEFORE THE QUERY")), kEor), Cat(Cat(header, Doubled(query)), kEor)))
+        .ReadRecords(1)
+        .Hold()
+        .Send(Cat(Cat(header, write), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return host.Records().size() == 1; }));
+    const Bytes reply = host.Records()[0];
+    ASSERT_GT(reply.size(), header.size());
+    EXPECT_EQ(reply[header.size()], 0x88);
+    EXPECT_EQ(Wnd.nKeyboardLock, 6) << "the query locks the keyboard until the host's next record";
+    const int resets = Wnd.nKeyboardResetsOccurred;
+
+    host.Release();
+    EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "the Write after the query left it locked";
+    EXPECT_EQ(RowText(0).substr(0, 8), "QUERIED ");
+    EXPECT_EQ(Session->m_nReadState, RS_NONE);
+    EXPECT_EQ(Wnd.nKeyboardResetsOccurred, resets + 1);
+    host.Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, QueryThenWrite,
+                         ::testing::Values(QueryThenWriteCase{"Plain", false}, QueryThenWriteCase{"Tn3270e", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SessionTest, ModeChangeErasesTheScreenOnlyUnderTheScreenLock)
 {
     Wnd.bTN3270E = 1;
@@ -520,14 +585,18 @@ TEST_F(SessionTest, PrinterSessionTakesItsTypeFromTheBindAndPrintsScs)
     Wnd.bResponses = 1;
     Wnd.nSessionType = 0;
     SetText(Wnd.szModelName, "IBM-3287-1");
-    std::vector<std::string> calls;
-    std::mutex callsLock;
-    Peers().DecodeSCSData = [&](const std::uint8_t* p, std::size_t n, bool begin, bool end) {
-        std::lock_guard<std::mutex> l(callsLock);
-        calls.push_back(HexOf(Bytes(p, p + n)) + (begin ? "begin " : "") + (end ? "end" : ""));
-    };
-    int forms = 0;
-    Peers().LoadForm = [&] { ++forms; };
+    struct PrintCalls : IDataStreamHooks {
+        void DecodeSCSData(const std::uint8_t* p, std::size_t n, bool begin, bool end) override
+        {
+            std::lock_guard<std::mutex> l(lock);
+            calls.push_back(HexOf(Bytes(p, p + n)) + (begin ? "begin " : "") + (end ? "end" : ""));
+        }
+        void LoadForm() override { ++forms; }
+        std::mutex lock;
+        std::vector<std::string> calls;
+        std::atomic<int> forms{0};
+    } printer;
+    SetDataStreamHooks(HookOwner::Printer, &printer);
     Bytes bind(30, 0);
     bind[14] = 1; // LU type 1: SCS printer
     bind[20] = 66;
@@ -547,14 +616,44 @@ TEST_F(SessionTest, PrinterSessionTakesItsTypeFromTheBindAndPrintsScs)
     std::string error;
     ASSERT_TRUE(host.Finish(&error)) << error;
     EXPECT_EQ(Wnd.nSessionType, 1);
-    EXPECT_EQ(forms, 1);
+    EXPECT_EQ(printer.forms, 1);
     EXPECT_EQ(Session->m_nBasicRowSize, 66u);
     EXPECT_EQ(Session->m_nBasicColumnSize, 132u);
     EXPECT_EQ(Session->m_nAlternateRowSize, 24u) << "0 in the BIND means 24";
     EXPECT_TRUE(Logged("BIND: Application: PR"));
     EXPECT_TRUE(Logged("BIND: Session type: LU Type 1 (SCS Printer)"));
-    std::lock_guard<std::mutex> l(callsLock);
-    EXPECT_EQ(calls, (std::vector<std::string>{"C1 C2 15 begin ", "end"}));
+    SetDataStreamHooks(HookOwner::Printer, nullptr);
+    std::lock_guard<std::mutex> l(printer.lock);
+    EXPECT_EQ(printer.calls, (std::vector<std::string>{"C1 C2 15 begin ", "end"}));
+}
+
+} // namespace
+
+namespace {
+
+// A plain-telnet host that never agrees to BINARY and END-OF-RECORD runs the session as NVT,
+// and the OIA says so; once both are agreed it is a 3270 session again.
+TEST_F(SessionTest, PlainTelnetSessionShowsNvtInTheOia)
+{
+    FakeTn3270Host host;
+    host.Send(Bytes{'l', 'o', 'g', 'i', 'n', ':', ' '}).Hold();
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Hold().Close();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([] { return ReadHostSnapshot().nvt; }));
+    RefreshOiaParts(OIA_SESSION_OWNER);
+    const auto cells = Oia().Cells();
+    EXPECT_EQ(std::string(cells.begin(), cells.begin() + 3), "NVT");
+    host.Release();
+    ASSERT_TRUE(WaitUntil([] { return !Session->IsNVT(false); }));
+    RefreshOiaParts(OIA_SESSION_OWNER);
+    const auto after = Oia().Cells();
+    EXPECT_EQ(after[0], 'T');
+    EXPECT_EQ(after[1], 'N');
+    host.Release();
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
 }
 
 } // namespace

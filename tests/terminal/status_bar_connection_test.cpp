@@ -63,9 +63,26 @@ TEST_F(StatusBarConnection, TracesEachStepAndNamesWhatIsMissing)
             EXPECT_TRUE(Logged(log, c.stop)) << log;
             EXPECT_EQ(StatusPaneText(kPaneConnection), "before");
         } else {
-            EXPECT_EQ(StatusPaneText(kPaneConnection), *LoadResString(IDS_PRINTER_IDLE));
+            EXPECT_EQ(StatusPaneText(kPaneConnection), *LoadResString(IDS_NOT_CONNECTED));
         }
     }
+}
+
+// "Printer idle" is the text of a printer session; a display session has its own.
+TEST_F(StatusBarConnection, NotConnectedTextFollowsTheSessionType)
+{
+    OpenAuditFile("orvane.dbg");
+    FakeSession session;
+    session.m_nConnectionState = CS_NOT_CONNECTED;
+    Wnd.hWnd = &m_window;
+    Wnd.hWndStatusBar = &m_bar;
+    const std::pair<int, unsigned> cases[] = {{2, IDS_NOT_CONNECTED}, {1, IDS_PRINTER_IDLE}, {0, IDS_PRINTER_IDLE}};
+    for (auto [type, id] : cases) {
+        Wnd.nSessionType = type;
+        CStatusBarTools::StatusBar_Connection();
+        EXPECT_EQ(StatusPaneText(kPaneConnection), *LoadResString(id)) << type;
+    }
+    EXPECT_NE(*LoadResString(IDS_NOT_CONNECTED), *LoadResString(IDS_PRINTER_IDLE));
 }
 
 TEST_F(StatusBarConnection, WritesNothingToTheLogWithoutTracing)

@@ -35,11 +35,64 @@ TEST(ScreenFaces, MissingOrProportionalFacesResolveToAnInstalledFixedFace)
 
 TEST(ScreenFaces, CellFontHasTheRequestedCell)
 {
-    const QFont font = MakeCellFont("DejaVu Sans Mono", 20, 10, 400, false);
-    const QFontMetrics fm(font);
-    EXPECT_TRUE(QFontInfo(font).fixedPitch());
-    EXPECT_LE(std::abs(fm.horizontalAdvance('B') - 10), 1);
-    EXPECT_EQ(font.pixelSize(), 20);
+    struct Case {
+        const char* face;
+        int height, width;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans Mono", 20, 10}, {"IBM 3270", 20, 10}, {"IBM 3270", 15, 9},
+        {"IBM 3270", 26, 14},         {"IBM 3270", 13, 8},  {"DejaVu Sans Mono", 31, 11},
+    };
+    for (const Case& c : cases) {
+        const QFont font = MakeCellFont(c.face, c.height, c.width, 400, false);
+        EXPECT_TRUE(QFontInfo(font).fixedPitch()) << c.face;
+        EXPECT_EQ(QFontMetrics(font).horizontalAdvance('B'), c.width) << c.face << " " << c.height << "x" << c.width;
+        EXPECT_EQ(font.pixelSize(), c.height) << c.face;
+    }
+}
+
+// Every cell of the screen and the OIA row fit the client exactly, by the measured font;
+// only the screen's border pixels (2 across, 1 down) may lie beyond it.
+void ExpectScreenInside(int clientWidth, int clientHeight, int rows, int columns)
+{
+    ASSERT_TRUE(FitFontToClient(clientWidth, clientHeight, rows, columns) || Wnd.bScreenFontCreated);
+    const int w = Wnd.nCharWidth, h = Wnd.nCharHeight;
+    const std::string what = std::to_string(rows) + "x" + std::to_string(columns) + " in " +
+                             std::to_string(clientWidth) + "x" + std::to_string(clientHeight) + ": cell " +
+                             std::to_string(w) + "x" + std::to_string(h);
+    EXPECT_LE(columns * w, clientWidth) << what;
+    EXPECT_LE((rows + 1) * h, clientHeight) << what;
+    EXPECT_LE(QFontMetrics(ScreenFonts().screen).horizontalAdvance('B'), w) << what;
+    EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), h) << what;
+    // Not needlessly small: at most one pixel under the cell the client holds.
+    EXPECT_EQ(w, clientWidth / columns) << what;
+}
+
+TEST_F(FrameTest, FittedScreenLiesInsideTheClientAtEverySize)
+{
+    Wnd.bAutoFontSize = 1;
+    const std::pair<int, int> models[] = {{24, 80}, {27, 132}, {43, 80}};
+    for (auto [rows, columns] : models) {
+        ExpectScreenInside(730, 385, rows, columns);
+        ExpectScreenInside(1154, 662, rows, columns);
+        for (int width = 560, height = 300; width <= 1600; width += 37, height += 23)
+            ExpectScreenInside(width, height, rows, columns);
+    }
+}
+
+TEST_F(FrameTest, AutoFontSizeFrameShowsTheWholeScreenAtEveryWindowSize)
+{
+    Wnd.bAutoFontSize = 1;
+    ShowFrame();
+    for (QSize window : {QSize(730, 385), QSize(1154, 662), QSize(913, 541), QSize(1277, 730)}) {
+        frame->resize(window);
+        QApplication::processEvents();
+        const QSize client = frame->View()->viewport()->size();
+        const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
+        EXPECT_LE(screen.width - 2, client.width()) << window.width() << "x" << window.height();
+        EXPECT_LE(screen.height - 1, client.height()) << window.width() << "x" << window.height();
+        EXPECT_EQ(frame->View()->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(FrameTest, FitFontToAnEightHundredByFiveHundredClient)
@@ -49,10 +102,10 @@ TEST_F(FrameTest, FitFontToAnEightHundredByFiveHundredClient)
     Wnd.nCharWidth = 8;
     EXPECT_TRUE(FitFontToClient(800, 500, 24, 80));
     EXPECT_TRUE(Wnd.bScreenFontCreated && Wnd.bAPLFontCreated && Wnd.bOIAFontCreated && Wnd.bSmallFontCreated);
-    // The cell asked for is 10 x 20; the measured one never exceeds the cell height.
+    // The cell asked for is 10 x 20; the measured one never exceeds it.
     EXPECT_LE(Wnd.nCharHeight, 20);
     EXPECT_GE(Wnd.nCharHeight, 17);
-    EXPECT_LE(std::abs(Wnd.nCharWidth - 10), 1);
+    EXPECT_EQ(Wnd.nCharWidth, 10);
     EXPECT_EQ(ScreenFonts().screen.family(), "IBM 3270");
     EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), 20);
     EXPECT_EQ(ScreenFonts().small.pixelSize(), 20 * 3 / 4);
@@ -87,6 +140,29 @@ TEST_F(FrameTest, FrameFittedToTheScreenShowsItWhole)
         QApplication::processEvents();
         const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
         EXPECT_EQ(frame->View()->viewport()->size(), QSize(screen.width, screen.height)) << int(area);
+    }
+}
+
+// The bars' commands fit the frame to the layout that follows them: no blank band with
+// AutoWindowSize, and with AutoFontSize the font keeps its size when a bar comes and goes.
+TEST_F(FrameTest, BarCommandsFitTheFrameAfterTheLayout)
+{
+    for (int autoFont : {0, 1}) {
+        Wnd.bAutoWindowSize = !autoFont;
+        Wnd.bAutoFontSize = autoFont;
+        Wnd.nCharHeight = 20, Wnd.nCharWidth = 10;
+        ShowFrame();
+        CreateScreenFont();
+        frame->FitFrameToScreen();
+        QApplication::processEvents();
+        const CellSize cell{Wnd.nCharHeight, Wnd.nCharWidth};
+        for (unsigned command : {ID_VIEW_TOOL_BAR, ID_VIEW_TOOL_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR}) {
+            ASSERT_TRUE(frame->OnCommand(command)) << command;
+            QApplication::processEvents();
+            const PixelSize screen = ScreenPixelSize(24, 80, {Wnd.nCharHeight, Wnd.nCharWidth});
+            EXPECT_EQ(frame->View()->viewport()->size(), QSize(screen.width, screen.height)) << command << autoFont;
+            EXPECT_EQ((CellSize{Wnd.nCharHeight, Wnd.nCharWidth}), cell) << command << autoFont;
+        }
     }
 }
 

@@ -207,10 +207,36 @@ TEST_F(FrameTest, ConnectionStatusReachesThePanes)
     session.m_nConnectionState = CS_NOT_CONNECTED;
     RefreshConnectionStatus();
     QApplication::processEvents();
-    EXPECT_EQ(frame->StatusPane(kPaneConnection)->text().toStdString(), *LoadResString(IDS_PRINTER_IDLE));
+    EXPECT_EQ(frame->StatusPane(kPaneConnection)->text().toStdString(), *LoadResString(IDS_NOT_CONNECTED));
     EXPECT_EQ(frame->StatusPane(kPaneDevice)->text(), "");
     SetStatusPaneText(kPaneConnection, "");
     SetStatusPaneText(kPaneDevice, "");
+}
+
+// The pane's stored text is what the idle prompt and every resize show again: it follows the
+// session even while another window is active.
+TEST_F(FrameTest, ConnectionTextStaysTrueAfterADisconnectWhileInactive)
+{
+    ShowFrame();
+    FakeSession session;
+    session.SetStatusText(IDS_MACRO_PLAYING, " 127.0.0.1");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frame.get(), &activate);
+    RefreshConnectionStatus();
+    QApplication::processEvents();
+    const std::string connected = *LoadResString(IDS_MACRO_PLAYING) + " 127.0.0.1";
+    ASSERT_EQ(frame->StatusText(), connected);
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(frame.get(), &deactivate);
+    session.m_nConnectionState = CS_NOT_CONNECTED;
+    RefreshConnectionStatus();
+    QApplication::processEvents();
+    frame->OnSetMessageString(CMainFrame::kIdleMessage);
+    EXPECT_EQ(frame->StatusPane(kPaneConnection)->text().toStdString(), *LoadResString(IDS_NOT_CONNECTED));
+    EXPECT_EQ(frame->StatusText(), *LoadResString(IDS_NOT_CONNECTED));
+    SetStatusPaneText(kPaneConnection, "");
+    SetFrameStatusText("");
 }
 
 TEST_F(FrameTest, CursorBlinkRestartsWithTheSessionFile)

@@ -72,6 +72,21 @@ TEST_F(ViewKeyboardTest, FunctionKeysRunTheirActionsNotTheWindowsShortcuts)
     EXPECT_EQ(Wnd.nKeyboardLock, kLockSystem);
 }
 
+TEST_F(ViewKeyboardTest, ShiftControlKeysDoNothing)
+{
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    QTest::keyClick(view, Qt::Key_Return, both);
+    QTest::keyClick(view, Qt::Key_F1, both);
+    for (char c : {'=', ';', '1', '9', 'a'})
+        QTest::keyClick(view, c, both);
+    EXPECT_EQ(Text(11, 3), "___");
+    EXPECT_EQ(PS.m_nCursor, 11u);
+    EXPECT_TRUE(session.sent.empty());
+    EXPECT_EQ(Wnd.nKeyboardLock, 0);
+    QTest::keyClick(view, '1'); // the same keys without both modifiers still type
+    EXPECT_EQ(Text(11, 2), "1_");
+}
+
 TEST_F(ViewKeyboardTest, KeysTheMapLeavesAloneStayWithShortcuts)
 {
     const struct {

@@ -4,7 +4,9 @@
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_screen.h"
 
+#include "fake_tn3270_host.h"
 #include "host/session_peers.h"
+#include "host/tn3270.h"
 #include "terminal/messages.h"
 
 #include <thread>
@@ -176,6 +178,57 @@ TEST_F(ViewCursorTest, DisconnectRemovesTheCursorAndOnlyAFocusedViewShowsItAgain
     EXPECT_FALSE(Wnd.bCursorShown);
     view->Screen().OnFocus(true);
     EXPECT_TRUE(Wnd.bCursorShown);
+}
+
+TEST_F(ViewCursorTest, HostThatClosesTheConnectionLeavesNoCursorBehind)
+{
+    CTn3270 tn;
+    fakehost::FakeTn3270Host host;
+    ASSERT_TRUE(host.Listening());
+    host.Hold().Close();
+    host.Start();
+    Wnd.nConnection = 1;
+    SetText(Wnd.szHostName, "127.0.0.1");
+    Wnd.nPortNumber = host.Port();
+    Session = &tn;
+    ASSERT_TRUE(ConnectSession());
+    QApplication::processEvents();
+    ASSERT_TRUE(Wnd.bCursorShown);
+    const QRect r = view->Screen().CursorRect();
+    ASSERT_NE(Grab().pixelColor(r.topLeft()), Background()); // inverted
+
+    host.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tn.m_nConnectionState == CS_NOT_CONNECTED; }, 5000));
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(Wnd.bViewHasFocus); // the view kept the focus throughout
+    EXPECT_FALSE(Wnd.bCursorShown);
+    const QImage img = Grab();
+    for (int x = r.left(); x <= r.right(); ++x)
+        EXPECT_EQ(img.pixelColor(x, r.top()), Background()) << x;
+    tn.Close();
+}
+
+TEST_F(ViewCursorTest, AppliedSchemeIsLiveWithItsButtonsAndShownAtOnce)
+{
+    Wnd.bHotSpotOwnColors = 0;
+    Wnd.bHotSpotBlackText = 0;
+    ColorScheme scheme;
+    SetDefaultColors(scheme);
+    scheme.words[kBackground] = 0x0000FF; // red
+    scheme.Foreground(kColorOia) = 0x00FF00;
+    scheme.Foreground(kColorHotSpots) = 0x123456;
+    scheme.words[kButtonText] = 0; // stale: derived again when applied
+    view->ApplyColorScheme(scheme);
+    EXPECT_TRUE(CompareColorSchemes(Wnd.ColorScheme, scheme));
+    EXPECT_EQ(Wnd.ColorScheme.words[kButtonText], 0x123456u);
+    EXPECT_EQ(Wnd.ColorScheme.words[kButtonFace], kSysButtonFace);
+    EXPECT_TRUE(Wnd.bScreenBitmapValid); // rendered at once
+    const QImage img = Grab();
+    EXPECT_EQ(img.pixelColor(CellOrigin(40, 10, cell) + QPoint(2, 2)), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(5, img.height() - cell.height - 1), QColor(0, 255, 0)); // the OIA line
 }
 
 TEST_F(ViewCursorTest, BigScreenScrollsToKeepTheCursorAndTheRowBelowVisible)
