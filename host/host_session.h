@@ -3,6 +3,7 @@
 // The session classes derive from it; the session life cycle installs the current one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,15 +42,16 @@ public:
     std::uint8_t m_bBracketProtocol = 0;
     std::uint8_t m_bInBracket = 0;
     std::uint8_t m_bAlternateSize = 0;
-    std::uint8_t m_bActive = 0;
+    std::atomic<std::uint8_t> m_bActive{0};
     std::uint32_t m_nSSCPInputStart = 0;
     std::uint32_t m_nBasicRowSize = 24;
     std::uint32_t m_nBasicColumnSize = 80;
     std::uint32_t m_nAlternateRowSize = 24;
     std::uint32_t m_nAlternateColumnSize = 80;
     std::uint32_t m_nReadState = RS_NONE;
-    std::uint32_t m_nSessionState = 0;
-    std::uint32_t m_nConnectionState = 0;
+    // read by the window's threads while the transport's threads change them
+    std::atomic<std::uint32_t> m_nSessionState{0};
+    std::atomic<std::uint32_t> m_nConnectionState{0};
 };
 
 // The session the data stream works for; nullptr when none.

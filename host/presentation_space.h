@@ -4,6 +4,7 @@
 // cells, wrapping at the end of the buffer; there is no field list.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -120,9 +121,10 @@ public:
     std::uint8_t m_bBlinkPhase = 0;
     std::uint8_t m_bLeadingNewLine = 0;
     std::int32_t m_nHighWater = 0;
-    std::uint32_t m_nCursor = 0;
-    std::uint32_t m_nRows = 24;
-    std::uint32_t m_nCols = 80;
+    // the window reads these outside the screen lock
+    std::atomic<std::uint32_t> m_nCursor{0};
+    std::atomic<std::uint32_t> m_nRows{24};
+    std::atomic<std::uint32_t> m_nCols{80};
     std::uint32_t m_nSize = 24 * 80;
     std::uint8_t m_bFormatted = 0;
     std::uint8_t m_bBlinkPresent = 0;

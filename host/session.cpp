@@ -203,6 +203,10 @@ bool ConnectSession()
         SessionBox(MB_OK | MB_ICONSTOP, 10930);
         return false;
     }
+    if (g_pOpening) {
+        SessionLog("Connect refused: a connect is under way");
+        return false;
+    }
     CSession* session = Session;
     g_pOpening = session;
     bool ok = session->Open();
@@ -215,6 +219,8 @@ bool ConnectSession()
     CallPeer(Peers().ShowCursor, true);
     return ok;
 }
+
+bool ConnectUnderWay() { return g_pOpening != nullptr; }
 
 bool DisconnectSession(bool noQuestions)
 {

@@ -66,8 +66,11 @@ private:
 // The current session; nullptr when none.
 extern CSession* Session;
 
-// Connects the current session; false without one (after the stop box 10930).
+// Connects the current session; false without one (after the stop box 10930), and false
+// without effect while a connect waits (its wait lets window messages run).
 bool ConnectSession();
+// A connect of the current session is waiting for the host.
+bool ConnectUnderWay();
 // Closes the current session, asking first unless `noQuestions`; true when it was closed.
 bool DisconnectSession(bool noQuestions);
 // Destroys the current session object: UnInitialize, then delete.

@@ -187,18 +187,20 @@ bool CTn3270::WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt)
     for (;;) {
         ConnectAttempt::Phase phase;
         int lookupError;
+        bool cancelled;
         {
             std::unique_lock<std::mutex> lock(attempt->lock);
             if (attempt->phase != ConnectAttempt::Phase::Done)
                 attempt->changed.wait_for(lock, std::chrono::milliseconds(100));
             phase = attempt->phase;
             lookupError = attempt->nLookupError;
+            cancelled = attempt->bCancelled;
         }
-        if (phase != ConnectAttempt::Phase::LookingUp && m_bLookupPending)
+        if (!cancelled && phase != ConnectAttempt::Phase::LookingUp && m_bLookupPending)
             OnHostLookupComplete(std::intptr_t(lookupError) << 16);
-        if (phase == ConnectAttempt::Phase::Done)
+        if (phase == ConnectAttempt::Phase::Done && !cancelled)
             break;
-        if (Wnd.bConnectCancelled || (connectCommand && !Wnd.bConnecting)) {
+        if (cancelled || Wnd.bConnectCancelled || (connectCommand && !Wnd.bConnecting)) {
             CancelConnectAttempt(*attempt);
             worker.detach(); // a running lookup cannot be interrupted; it ends on its own
             Wnd.bConnectCancelled = 0;
@@ -260,6 +262,7 @@ bool CTn3270::Open()
     Wnd.bConnecting = 0;
     SetStatusText(10901, m_szConnectStatus);
     m_bStopping = false;
+    m_bHostStalled = false;
     m_Wake.Clear();
     m_ReceiveThread = std::thread(&CTn3270::ThreadProc, this);
     CallPeer(Peers().RefreshConnectionStatus);
@@ -297,7 +300,7 @@ void CTn3270::ThreadProc()
             SessionLog("ThreadProc will exit: 1");
             break;
         }
-        if (n <= 0) {
+        if (n <= 0 || m_bHostStalled) {
             ServerClosed();
             break;
         }
@@ -306,6 +309,10 @@ void CTn3270::ThreadProc()
         ReceiveData(buffer.data(), std::size_t(n));
         if (m_bStopping) {
             SessionLog("ThreadProc will exit: 1");
+            break;
+        }
+        if (m_bHostStalled) {
+            ServerClosed();
             break;
         }
     }
@@ -324,9 +331,10 @@ void CTn3270::ServerClosed()
     CallPeer(Peers().ClearSelection);
     CallPeer(Peers().ShowCursor, false); // a host disconnect leaves no cursor drawn
     SessionLog("Socket closed by TN3270 server");
-    const bool exit = EndConnection();
+    bool exit;
     {
         HostUpdateLock lock(m_bStopping);
+        exit = EndConnection();
         if (lock.Held()) {
             MutexLock screen(Wnd.hPaintMutex);
             PS.Clear(false);
@@ -435,7 +443,10 @@ void CTn3270::OnStartAutoMacro()
 
 void CTn3270::OnBindImage(const BindImage& bind)
 {
-    Wnd.nSessionType = bind.luType;
+    {
+        MutexLock screen(Wnd.hPaintMutex); // the window reads the session type under it
+        Wnd.nSessionType = bind.luType;
+    }
     Bytes app = bind.appName;
     EbcdicToAscii(app.data(), int(app.size()));
     SessionLog("BIND: Application: " + std::string(app.begin(), app.end()));
@@ -510,16 +521,45 @@ bool CTn3270::SendNvt(const std::uint8_t* data, std::size_t length)
     return SendFramed(&CTn3270Protocol::FrameNvt, data, length);
 }
 
+namespace {
+
+// Waits until `fd` takes bytes again; false when `deadline` passed or the wake pipe was
+// signalled (the session is closing).
+bool WaitWritable(int fd, int wakeFd, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+        int rc = ::poll(fds, 2, int(left.count()));
+        if (rc < 0 && errno == EINTR)
+            continue;
+        return rc > 0 && !fds[1].revents; // POLLERR and POLLHUP too: the next send tells
+    }
+}
+
+} // namespace
+
+// A send waits for the host to take the bytes at most m_SendTimeout in all; a host that
+// does not read meanwhile loses the connection, which the receive thread then ends.
 bool CTn3270::SendRaw(const std::uint8_t* data, std::size_t length)
 {
     std::lock_guard<std::mutex> lock(m_SendLock);
     SessionTrace().Sent(data, length); // in the order the bytes go out
-    int fd = m_Socket;
+    const int fd = m_Socket;
+    const auto deadline = std::chrono::steady_clock::now() + m_SendTimeout;
     std::size_t sent = 0;
     while (sent < length) {
-        ssize_t n = fd < 0 ? -1 : ::send(fd, data + sent, length - sent, MSG_NOSIGNAL);
+        ssize_t n = fd < 0 ? -1 : ::send(fd, data + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (WaitWritable(fd, m_Wake.ReadFd(), deadline))
+                continue;
+            if (!m_bStopping)
+                HostStoppedReading(fd, length - sent);
+        }
         if (n <= 0) {
             HostLog("**ERROR**: Failed to send %d bytes on Winsock send()", int(length - sent));
             return false;
@@ -530,6 +570,14 @@ bool CTn3270::SendRaw(const std::uint8_t* data, std::size_t length)
             HostLog("Still need to send %d bytes", int(length - sent));
     }
     return true;
+}
+
+void CTn3270::HostStoppedReading(int fd, std::size_t unsent)
+{
+    HostLog("**ERROR**: The host took no data for %d ms, %d bytes unsent; closing the connection",
+            int(m_SendTimeout.count()), int(unsent));
+    m_bHostStalled = true;
+    ::shutdown(fd, SHUT_RDWR); // later sends fail at once; the receive thread's wait ends
 }
 
 bool CTn3270::Attn()
@@ -583,6 +631,8 @@ void CTn3270::StopReceiveThread()
 bool CTn3270::Close()
 {
     SessionLog("Enter CTn3270::Close()");
+    if (m_Lookup)
+        CancelConnectAttempt(*m_Lookup); // a close inside the connect wait ends that wait
     if (m_Socket >= 0 || m_ReceiveThread.joinable()) {
         Wnd.bDisconnecting = 1;
         SessionLog("Calling closesocket()");

@@ -7,6 +7,7 @@
 #include "host/tn3270_protocol.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -49,6 +50,8 @@ public:
     bool m_bCloseAfterConnect = false;
     std::atomic<bool> m_bAutoMacroPending{false};
     std::atomic<bool> m_bWaitForReceiveThread{true};
+    // How long one send may wait for the host to take its bytes.
+    std::chrono::milliseconds m_SendTimeout{5000};
     std::string m_szConnectStatus;
 
 private:
@@ -72,6 +75,7 @@ private:
     bool WaitForConnect(const std::shared_ptr<ConnectAttempt>& attempt);
     void SetConnectStatus(const std::string& name, const std::string& address);
     void ConnectFailed();
+    void HostStoppedReading(int fd, std::size_t unsent);
     void ThreadProc();
     void TraceReceived(const std::uint8_t* data, std::size_t length);
     void ServerClosed();
@@ -91,6 +95,7 @@ private:
     std::atomic<int> m_Socket{-1};
     CWakePipe m_Wake;
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bHostStalled{false}; // a send timed out: the connection ends
     std::thread m_ReceiveThread;
     std::atomic<std::thread::id> m_ReceiveThreadId{}; // set by the receive thread itself
     std::shared_ptr<ConnectAttempt> m_Lookup;

@@ -76,7 +76,7 @@ bool CPresentationSpace::Write(const std::uint8_t* record, std::size_t length, b
     w.display = Wnd.nSessionType == 2;
     w.orders = w.display ? &kDisplayOrders : &kPrinterOrders;
     // A Write starts at the cursor; an erase has put it at 0.
-    w.addr = m_nCursor < m_nSize ? m_nCursor : 0;
+    w.addr = m_nCursor < m_nSize ? m_nCursor.load() : 0;
     std::uint8_t wcc = 0;
     if (luLu) {
         wcc = length > 1 ? record[1] : 0;

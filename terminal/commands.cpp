@@ -1,6 +1,7 @@
 #include "terminal/commands.h"
 
 #include "core/wnd_data.h"
+#include "platform/mutex.h"
 #include "terminal/host_state.h"
 
 #include <array>
@@ -134,7 +135,10 @@ FrameState ReadFrameState(const CWndData& wnd, const HostSnapshot& host, FrameSt
     s.disconnecting = wnd.bDisconnecting != 0;
     s.selectionMarked = wnd.bSelectionMarked != 0;
     s.printerInstance = wnd.bPrinterInstance != 0;
-    s.sessionType = wnd.nSessionType;
+    {
+        MutexLock screen(Wnd.hPaintMutex); // a BIND sets it on the receive thread
+        s.sessionType = wnd.nSessionType;
+    }
     s.printJobState = wnd.nPrintJobState;
     s.macroRecording = wnd.bMacroRecording != 0;
     s.macroPlaying = wnd.bMacroPlaying != 0;

@@ -1,6 +1,7 @@
 #include "terminal/host_state.h"
 
 #include "core/wnd_data.h"
+#include "platform/mutex.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
 #include "host/tn3270.h"
@@ -11,6 +12,10 @@ HostSnapshot ReadHostSnapshot()
     s.rows = static_cast<int>(PS.m_nRows);
     s.columns = static_cast<int>(PS.m_nCols);
     s.cursorAddress = static_cast<int>(PS.m_nCursor);
+    {
+        MutexLock screen(Wnd.hPaintMutex); // a BIND sets it on the receive thread
+        s.sessionType = Wnd.nSessionType;
+    }
     CSession* session = Session;
     if (!session)
         return s;

@@ -14,6 +14,7 @@ struct HostSnapshot {
     int rows = 24;
     int columns = 80;
     int cursorAddress = 0;
+    int sessionType = 2;       // Wnd.nSessionType: 2 display, 1 SCS or 3 DSC printer
     std::string statusText;    // the session's connection status text
 
 

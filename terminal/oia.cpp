@@ -45,7 +45,7 @@ OiaInputs ReadOiaInputs()
     in.sessionState = host.sessionState;
     in.keyboardLock = Wnd.nKeyboardLock;
     in.insertMode = Wnd.bInsertMode != 0;
-    in.displaySession = Wnd.nSessionType == 2;
+    in.displaySession = host.sessionType == 2;
     in.cursorAddress = host.cursorAddress;
     in.columns = host.columns;
     return in;

@@ -29,6 +29,8 @@ namespace {
 
 void Connect()
 {
+    if (ConnectUnderWay())
+        return; // a second click inside the first connect's wait
     Wnd.bConnectCancelled = 0;
     Wnd.bConnecting = 1;
     ConnectSession();

@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include "host/inbound_3270.h"
+#include "terminal/key_actions.h"
 #include "platform/string_table.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
@@ -141,6 +142,45 @@ TEST_F(SessionTest, RefusedConnectionShowsItsMessageAndStaysReconnectable)
     ServeOneScreen(host, "AGAIN");
     ASSERT_TRUE(Connect(host.Port()));
     EXPECT_TRUE(screens.WaitFor(1));
+}
+
+// A host that negotiates, asks for the screen again and again and never reads the answers:
+// the answers fill the socket, the send that cannot finish gives up and the connection ends
+// as a server close does; Reset and Attn on another thread meanwhile wait no longer.
+TEST_F(SessionTest, HostThatStopsReadingLosesTheConnectionAndKeysStayAvailable)
+{
+    FakeTn3270Host host;
+    host.SmallReceiveBuffer();
+    PlainNegotiation(host, "IBM-3278-2");
+    Bytes reads;
+    for (int i = 0; i < 8000; ++i)
+        reads = Cat(reads, Cat(Raw({0xF2}), kEor)); // Read Buffer
+    host.Send(Cat(Cat(LogonScreen("STALL"), kEor), reads)).Hold();
+    host.Start();
+    Tn3270->m_SendTimeout = std::chrono::milliseconds(300);
+    ASSERT_TRUE(Connect(host.Port()));
+
+    std::atomic<bool> stop{false};
+    std::atomic<long long> longestKeyMs{0};
+    std::thread keys([&] {
+        while (!stop) {
+            const auto start = std::chrono::steady_clock::now();
+            Kbd_Reset();
+            Kbd_Attention();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            longestKeyMs = std::max<long long>(longestKeyMs, ms.count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const bool ended = WaitUntil([&] { return Session->m_nConnectionState == CS_NOT_CONNECTED; }, 20000);
+    EXPECT_TRUE(ended);
+    if (!ended)
+        Session->Close(); // ends the stalled send so that the test can end
+    stop = true;
+    keys.join();
+    EXPECT_LT(longestKeyMs, 5000);
+    EXPECT_TRUE(Logged("Socket closed by TN3270 server"));
+    EXPECT_NE(dir.Read("orvane/session-test.dbg").find("**ERROR**: The host took no data for 300 ms"), std::string::npos);
 }
 
 TEST_F(SessionTest, UnknownHostShowsItsMessageAndStaysReconnectable)
@@ -300,7 +340,10 @@ TEST_P(SscpLuText, IsShownAsTextNotTakenForACommand)
     EXPECT_EQ(RowText(0).substr(0, std::strlen(GetParam().text)), GetParam().text);
     EXPECT_EQ(Session->m_nSessionState, SS_SSCP_LU);
     EXPECT_EQ(Session->m_nReadState, RS_NONE);
-    EXPECT_TRUE(WaitUntil([] { return Wnd.nKeyboardLock == 0; })) << "SSCP-LU text unlocks the keyboard";
+    EXPECT_TRUE(WaitUntil([] {
+        MutexLock lock(Wnd.hHostUpdateMutex); // the receive thread changes it under this lock
+        return Wnd.nKeyboardLock == 0;
+    })) << "SSCP-LU text unlocks the keyboard";
     host.Release();
 }
 

@@ -158,6 +158,12 @@ FakeTn3270Host& FakeTn3270Host::Close()
     return *this;
 }
 
+void FakeTn3270Host::SmallReceiveBuffer()
+{
+    int size = 1; // raised to the system's minimum; the accepted socket inherits it
+    ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+}
+
 void FakeTn3270Host::Start() { m_thread = std::thread(&FakeTn3270Host::Run, this); }
 
 void FakeTn3270Host::Release() { m_bReleased = true; }

@@ -42,6 +42,8 @@ public:
 
     // Every Send goes out one byte per write.
     void SplitSends(bool split) { m_bSplit = split; }
+    // The connection's receive buffer as small as the system allows (before Start).
+    void SmallReceiveBuffer();
 
     // Accepts one connection and runs the script on a thread of its own.
     void Start();

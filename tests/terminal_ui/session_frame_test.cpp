@@ -1,8 +1,12 @@
 #include "fake_session.h"
 #include "frame_fixture.h"
+#include "../support/full_listener.h"
 
+#include "core/core_peers.h"
 #include "core/session_file_host.h"
 #include "host/host_session.h"
+#include "host/session.h"
+#include "host/session_peers.h"
 #include "host/presentation_space.h"
 #include "host/tn3270.h"
 #include "terminal/messages.h"
@@ -190,6 +194,56 @@ TEST_F(FrameTest, CloseDuringAConnectCancelsItAndWaitsForItsEnd)
 } // namespace
 
 namespace {
+
+// A double click on the connect button while the connect waits for a host whose accept queue
+// is full: the first click disconnects (it cancels the wait), the second one is refused, and
+// the first connect's wait ends without a connect nested inside it.
+TEST_F(FrameTest, DoubleClickWhileAConnectWaitsStartsNoSecondConnect)
+{
+    FullListener host;
+    ASSERT_TRUE(host.Full());
+    ShowFrame();
+    InstallCoreHostPeers();
+    Wnd.bSessionLoaded = 1;
+    SetText(Wnd.szHostName, "127.0.0.1");
+    Wnd.nPortNumber = host.Port();
+    auto tn3270 = std::make_unique<CTn3270>();
+    Session = tn3270.get();
+    frame->UpdateCommandUI();
+    QAction* button = frame->CommandAction(ID_CONNECT_BUTTON);
+
+    bool clicked = false, stuck = false;
+    std::uint32_t stateAfterClicks = 99;
+    QTimer clicks, watchdog;
+    clicks.setSingleShot(true);
+    watchdog.setSingleShot(true);
+    QObject::connect(&clicks, &QTimer::timeout, [&] {
+        clicked = true;
+        button->trigger(); // disconnect
+        button->trigger(); // connect again, inside the first connect's wait
+        stateAfterClicks = tn3270->m_nConnectionState;
+    });
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stuck = true; // a connect still waits: end it so that the test ends
+        Wnd.bConnecting = 0;
+        Wnd.bConnectCancelled = 1;
+        tn3270->Close();
+    });
+    clicks.start(300);
+    watchdog.start(4000);
+    button->trigger(); // connect: waits here, running window messages
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(stateAfterClicks, CS_NOT_CONNECTED);
+    EXPECT_EQ(tn3270->m_nConnectionState, CS_NOT_CONNECTED);
+    EXPECT_EQ(Wnd.bConnecting, 0);
+    EXPECT_FALSE(ConnectUnderWay());
+    EXPECT_FALSE(button->isChecked());
+    watchdog.stop();
+    Session = nullptr;
+    tn3270.reset();
+    Peers().PumpMessages = nullptr;
+}
 
 TEST_F(FrameTest, ConnectionStatusReachesThePanes)
 {
