@@ -1,9 +1,13 @@
 // The host of the end-to-end flood benchmark: flood_host prints "PORT <n>", accepts one
 // plain TN3270 connection and then obeys lines on its standard input:
 //   flood N   sends N full 24 x 80 screens (about 2.9 KB, 40 fields with extended colour)
-//             and a Read Partition Query; prints "FLOOD <N> <seconds to the query reply>"
-//   key       floods screens until the emulator sends Enter; prints "KEY <ms from this line>",
-//             then sends the screen "LAST SCREEN" and a query, and prints "LAST" at the reply
+//             and a Read Partition Query; prints "FLOOD <N> <seconds to the query reply> <bytes a screen>"
+//   key       floods screens until the emulator sends Enter, then reads the line "press <ns>"
+//             (CLOCK_REALTIME just before the key was pressed) and prints "KEY <ms from then
+//             to the Enter record>"; sends the screen "LAST SCREEN" and a query, and prints
+//             "LAST" at the reply
+//   again     sends one flood screen, then after 300 ms the last screen again and a query;
+//             prints "AGAIN" at the reply (the window then shows the last screen painted calmly)
 //   quit      ends
 #include "fake_tn3270_host.h"
 
@@ -37,6 +41,20 @@ const std::uint8_t kCodes[64] = {
 
 void Append(Bytes& out, const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); }
 
+// One record on the wire: 0xFF doubled, then IAC EOR.
+Bytes Record(const Bytes& body)
+{
+    Bytes out;
+    out.reserve(body.size() + 2);
+    for (std::uint8_t b : body) {
+        out.push_back(b);
+        if (b == IAC)
+            out.push_back(IAC);
+    }
+    out.insert(out.end(), {IAC, EOR});
+    return out;
+}
+
 // Erase/Write of 40 fields: SBA, SFE (field attribute, colour), then text up to the next one.
 Bytes Screen(int number, const std::string& title = "")
 {
@@ -47,14 +65,14 @@ Bytes Screen(int number, const std::string& title = "")
                            std::uint8_t(f % 3 ? 0x60 : 0x40), 0x42, std::uint8_t(0xF1 + f % 7)});
         std::string text = title.empty() ? "SCREEN " + std::to_string(number) + " FIELD " + std::to_string(f) : title;
         text.resize(47 + 20, '.');
-        Append(s, Ebcdic(text.substr(0, f % 2 ? 47 : 67)));
+        Append(s, Ebcdic(text.substr(0, f % 2 ? 57 : 67)));
     }
     s.insert(s.end(), {0x11, 0x40, 0x40, 0x13});
-    s.insert(s.end(), {IAC, EOR});
-    return s;
+    return Record(s);
 }
 
-const Bytes kQuery = {0xF3, 0x00, 0x05, 0x01, 0xFF, 0x02, IAC, EOR};
+// Write Structured Field, Read Partition Query (partition 0xFF).
+const Bytes kQuery = Record({0xF3, 0x00, 0x05, 0x01, 0xFF, 0x02});
 
 class Host {
 public:
@@ -165,7 +183,16 @@ private:
     std::map<std::uint8_t, Clock::time_point> m_aids;
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
+
+// The screen "LAST SCREEN" and a query; true at the query reply.
+bool SendLast(Host& host)
+{
+    Bytes last = Screen(0, "LAST SCREEN");
+    Append(last, kQuery);
+    host.Send(last);
+    return host.WaitFor(0x88);
+}
 
 } // namespace
 
@@ -193,15 +220,22 @@ int main()
             Clock::time_point enter;
             for (int i = 0; !host.Seen(0x7D) && Clock::now() - t0 < std::chrono::seconds(10); ++i)
                 host.Send(Screen(i));
-            if (!host.WaitFor(0x7D, &enter))
+            if (!host.WaitFor(0x7D, &enter) || !std::getline(std::cin, line) || line.rfind("press ", 0) != 0)
                 return 1;
-            std::printf("KEY %.2f\n", Seconds(enter - t0) * 1000);
-            Bytes last = Screen(0, "LAST SCREEN");
-            Append(last, kQuery);
-            host.Send(last);
-            if (!host.WaitFor(0x88))
+            const auto enterWall = std::chrono::system_clock::now() - (Clock::now() - enter);
+            const auto pressed = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::nanoseconds(std::stoll(line.substr(6)))));
+            std::printf("KEY %.2f\n", Seconds(enterWall - pressed) * 1000);
+            if (!SendLast(host))
                 return 1;
             std::printf("LAST\n");
+        } else if (line == "again") {
+            host.Send(Screen(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!SendLast(host))
+                return 1;
+            std::printf("AGAIN\n");
         } else if (line == "quit") {
             break;
         }
