@@ -15,9 +15,6 @@
 #include "terminal/messages.h"
 #include "terminal/type_ahead.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 constexpr std::uint32_t kRightCtrlFlags = 0x11D;
@@ -281,10 +278,14 @@ void PlayTypeAheadStep()
         g_bResumePending = true;
         return;
     }
+    // After the keyboard was locked a queued keystroke waits the unlock delay on the
+    // play-step timer, so the window keeps painting and taking keys meanwhile.
     if (g_bResumePending) {
-        if (Wnd.nConnection == kConnectionTn3270)
-            std::this_thread::sleep_for(std::chrono::milliseconds(Wnd.nUnlockDelay));
         g_bResumePending = false;
+        if (Wnd.nConnection == kConnectionTn3270 && Wnd.nUnlockDelay > 0 && Wnd.TypeAhead.nCount > 0) {
+            UiSink().StartTimer(UiTarget::View, IDT_PLAY_STEP, static_cast<unsigned>(Wnd.nUnlockDelay));
+            return;
+        }
     }
     TypeAheadItem item;
     int remaining = 0;
