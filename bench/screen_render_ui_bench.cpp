@@ -10,7 +10,6 @@
 
 #include "../tests/support/null_session.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -66,42 +65,41 @@ const Bench& Setup()
     return b;
 }
 
-void BM_RenderModel5Cold(benchmark::State& state)
-{
-    const Bench& b = Setup();
-    for (auto _ : state) {
-        CScreenRenderer r;
-        b.Recreate(r);
-        Wnd.bScreenBitmapValid = 0;
-        benchmark::DoNotOptimize(r.Refresh(b.cell, b.fonts));
-    }
-}
-BENCHMARK(BM_RenderModel5Cold)->Unit(benchmark::kMicrosecond);
-
-void BM_RenderModel5Warm(benchmark::State& state)
+// One render an iteration, of what `before` left for it to draw.
+template <class Before>
+void Render(benchmark::State& state, Before before)
 {
     const Bench& b = Setup();
     CScreenRenderer r;
     b.Recreate(r);
     for (auto _ : state) {
-        r.EditImage(); // every row drawn again
+        before(b, r);
         Wnd.bScreenBitmapValid = 0;
         benchmark::DoNotOptimize(r.Refresh(b.cell, b.fonts));
     }
+}
+
+void BM_RenderModel5Cold(benchmark::State& state)
+{
+    Render(state, [](const Bench& b, CScreenRenderer& r) {
+        r = CScreenRenderer();
+        b.Recreate(r);
+    });
+}
+BENCHMARK(BM_RenderModel5Cold)->Unit(benchmark::kMicrosecond);
+
+// Every row drawn again, every cell from the cache.
+void BM_RenderModel5Warm(benchmark::State& state)
+{
+    Render(state, [](const Bench&, CScreenRenderer& r) { r.EditImage(); });
 }
 BENCHMARK(BM_RenderModel5Warm)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderModel5OneRowChanged(benchmark::State& state)
 {
-    const Bench& b = Setup();
-    CScreenRenderer r;
-    b.Recreate(r);
-    std::uint8_t ch = 'A';
-    for (auto _ : state) {
+    Render(state, [ch = std::uint8_t('A')](const Bench&, CScreenRenderer&) mutable {
         PS.m_pChars[13 * 132 + 50] = ch = ch == 'A' ? 'B' : 'A';
-        Wnd.bScreenBitmapValid = 0;
-        benchmark::DoNotOptimize(r.Refresh(b.cell, b.fonts));
-    }
+    });
 }
 BENCHMARK(BM_RenderModel5OneRowChanged)->Unit(benchmark::kMicrosecond);
 
@@ -119,13 +117,3 @@ void BM_CopyModel5UnderTheLock(benchmark::State& state)
 BENCHMARK(BM_CopyModel5UnderTheLock)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
