@@ -11,8 +11,6 @@
 //   quit      ends
 #include "fake_tn3270_host.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,15 +76,11 @@ class Host {
 public:
     bool Listen()
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) || ::listen(m_listen, 1) ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len))
+        std::uint16_t port = 0;
+        m_listen = ListenOnLoopback(1, port);
+        if (m_listen < 0)
             return false;
-        std::printf("PORT %u\n", unsigned(ntohs(a.sin_port)));
+        std::printf("PORT %u\n", unsigned(port));
         std::fflush(stdout);
         m_socket = ::accept(m_listen, nullptr, nullptr);
         if (m_socket < 0)
