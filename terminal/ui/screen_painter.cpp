@@ -104,7 +104,8 @@ RowSpan CScreenRenderer::DrawPrinterPage(CellSize cell, const ScreenPaintFonts& 
     return {0, cell.height > 0 ? (m_image.height() + cell.height - 1) / cell.height : 0};
 }
 
-void CScreenRenderer::PutCell(std::size_t address, CellSize cell, QRgb background)
+// `bits` is m_image.bits(), taken once a render: scanLine() would check for sharing per line.
+void CScreenRenderer::PutCell(std::size_t address, CellSize cell, QRgb background, uchar* bits)
 {
     const CellLook& look = m_looks[address];
     const int col = static_cast<int>(address % m_screen.cols), row = static_cast<int>(address / m_screen.cols);
@@ -113,16 +114,18 @@ void CScreenRenderer::PutCell(std::size_t address, CellSize cell, QRgb backgroun
     const int height = std::min(cell.height, m_image.height() - xy.y());
     if (width <= 0 || height <= 0)
         return;
+    const qsizetype stride = m_image.bytesPerLine();
+    uchar* at = bits + xy.y() * stride + xy.x() * 4;
     if (look.flags & LOOK_BLANK) {
-        for (int y = 0; y < height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(xy.y() + y)) + xy.x();
-            std::fill(line, line + width, background);
-        }
+        for (int y = 0; y < height; ++y, at += stride)
+            std::fill_n(reinterpret_cast<QRgb*>(at), width, background);
         return;
     }
     const QImage& glyph = m_glyphs.Cell(look);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(m_image.scanLine(xy.y() + y) + xy.x() * 4, glyph.constScanLine(y), std::size_t(width) * 4);
+    const uchar* from = glyph.constBits();
+    const qsizetype glyphStride = glyph.bytesPerLine();
+    for (int y = 0; y < height; ++y, at += stride, from += glyphStride)
+        std::memcpy(at, from, std::size_t(width) * 4);
 }
 
 RowSpan CScreenRenderer::Refresh(CellSize cell, const ScreenPaintFonts& fonts)
@@ -142,6 +145,7 @@ RowSpan CScreenRenderer::Refresh(CellSize cell, const ScreenPaintFonts& fonts)
     const bool full = m_drawn.empty();
     if (full)
         m_image.fill(background);
+    uchar* bits = m_image.bits();
     int first = -1, last = -1;
     const std::size_t cols = m_screen.cols;
     for (std::size_t row = 0; cols && row < m_looks.size() / cols; ++row) {
@@ -151,7 +155,7 @@ RowSpan CScreenRenderer::Refresh(CellSize cell, const ScreenPaintFonts& fonts)
             continue;
         for (std::size_t a = row * cols; a < (row + 1) * cols; ++a)
             if (!full || !(m_looks[a].flags & LOOK_BLANK))
-                PutCell(a, cell, background);
+                PutCell(a, cell, background, bits);
         first = first < 0 ? static_cast<int>(row) : first;
         last = static_cast<int>(row);
     }
@@ -170,9 +174,10 @@ void CScreenRenderer::DrawCells(std::uint32_t first, std::uint32_t count, CellSi
     if (size == 0 || m_screen.cols == 0)
         return;
     const QRgb background = Background().rgb();
+    uchar* bits = m_image.bits();
     for (std::uint32_t i = 0; i < std::min<std::size_t>(count, size); ++i) {
         const std::size_t a = (first + i) % size;
-        PutCell(a, cell, background);
+        PutCell(a, cell, background, bits);
         if (!m_drawn.empty())
             m_drawn[a] = m_looks[a];
     }

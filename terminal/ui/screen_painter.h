@@ -41,7 +41,7 @@ private:
     bool TakeScreen(bool markValid);
     void Resolve(CellSize cell, const ScreenPaintFonts& fonts);
     RowSpan DrawPrinterPage(CellSize cell, const ScreenPaintFonts& fonts);
-    void PutCell(std::size_t address, CellSize cell, QRgb background);
+    void PutCell(std::size_t address, CellSize cell, QRgb background, uchar* bits);
 
     QImage m_image;
     CGlyphCache m_glyphs;

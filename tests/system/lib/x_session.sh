@@ -47,7 +47,7 @@ x_wait_port() {
 # x_start_display: an Xvfb display of its own, exported as DISPLAY.
 x_start_display() {
   local n
-  for n in $(seq 91 160); do
+  for n in $(seq 200 259); do # xvfb-run -a takes :99 and up
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     pids+=("$!")
