@@ -17,9 +17,6 @@
 #include "terminal/messages.h"
 #include "terminal/type_ahead.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 constexpr std::uint32_t kRightCtrlFlags = 0x11D;
@@ -164,13 +161,16 @@ void PutOffStep(unsigned milliseconds)
     g_bResumePending = true;
 }
 
-void ResumeAfterPutOff()
+bool WaitUnlockDelay(bool somethingToPlay)
 {
     if (!g_bResumePending)
-        return;
-    if (Wnd.nConnection == kConnectionTn3270)
-        std::this_thread::sleep_for(std::chrono::milliseconds(Wnd.nUnlockDelay));
+        return false;
     g_bResumePending = false;
+    if (Wnd.nConnection != kConnectionTn3270 || Wnd.nUnlockDelay <= 0 || !somethingToPlay)
+        return false;
+    // on the play-step timer, so that the window keeps painting and taking keys meanwhile
+    UiSink().StartTimer(UiTarget::View, IDT_PLAY_STEP, static_cast<unsigned>(Wnd.nUnlockDelay));
+    return true;
 }
 
 bool IsKeyActionCode(std::uint8_t code)
@@ -302,7 +302,8 @@ void PlayTypeAheadStep()
         PutOffStep(kPlayStepLockedMs);
         return;
     }
-    ResumeAfterPutOff();
+    if (WaitUnlockDelay(Wnd.TypeAhead.nCount > 0))
+        return;
     TypeAheadItem item;
     int remaining = 0;
     if (!TakeTypeAhead(item, remaining))

@@ -117,8 +117,11 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
                                          SLOT(OnPrepareForSleep(bool)));
     SetSessionFileHost(&m_sessionFileHost);
     InstallFramePeers(*this);
-    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink())) {
         sink->SetReceiver(UiTarget::Frame, this);
+        // Panes say only "this changed": one pending post per pane is enough.
+        sink->SetMerge(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, UiMerge::KeepLast);
+    }
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, [this] { UpdateCommandUI(); });

@@ -4,6 +4,7 @@
 
 #include "core/ui/ui_receiver.h"
 #include "terminal/font_fit.h"
+#include "terminal/ui/screen_painter.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -40,8 +41,10 @@ public:
     // Makes a scheme live: its button colours derived, the OIA line blanked in the new
     // colours and the screen rendered and shown at once.
     void ApplyColorScheme(const ColorScheme& scheme);
-    const QImage& ScreenImage() const { return m_screen; }
-    QImage& ScreenImage() { return m_screen; }
+    const QImage& ScreenImage() const { return m_renderer.Image(); }
+    // Drawing into the image by hand makes the renderer draw it all anew next time.
+    QImage& ScreenImage() { return m_renderer.EditImage(); }
+    CScreenRenderer& Renderer() { return m_renderer; }
     CViewScreen& Screen() { return *m_screenPaint; }
 
     // Scroll geometry of the view.
@@ -75,7 +78,7 @@ private:
     void BlinkTick();
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
-    QImage m_screen;
+    CScreenRenderer m_renderer;
     bool m_blinkRepaint = false;
     bool m_holdFont = false;
     std::unique_ptr<CViewScreen> m_screenPaint;

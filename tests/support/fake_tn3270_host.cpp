@@ -311,6 +311,23 @@ bool FakeTn3270Host::RunStep(const Step& step)
     return false;
 }
 
+int ListenOnLoopback(int backlog, std::uint16_t& port)
+{
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) || ::listen(s, backlog) ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len)) {
+        if (s >= 0)
+            ::close(s);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
+
 void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType)
 {
     host.Send(Raw({IAC, DO, 24}))

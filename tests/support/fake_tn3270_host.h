@@ -84,6 +84,9 @@ private:
     int m_timeoutMs = 10000;
 };
 
+// A socket listening on an ephemeral port of 127.0.0.1, its port in `port`; -1 on failure.
+int ListenOnLoopback(int backlog, std::uint16_t& port);
+
 // The server's side of the usual negotiations, as script steps.
 void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType);
 // DO TN3270E up to FUNCTIONS IS; `requested` is the client's FUNCTIONS REQUEST list and
