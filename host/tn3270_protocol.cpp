@@ -363,10 +363,11 @@ void CTn3270Protocol::OptionRefused(std::uint8_t option)
         m_pEvents->OnOptionRefused(option);
         return;
     }
+    if (option == OPT_ECHO)
+        m_bServerEcho = false;
     // The option is off again: a later WILL or DO of it is a new request.
     if (m_nPendingCommand == WONT) {
         if (option == OPT_ECHO) {
-            m_bServerEcho = false;
             m_bDoEcho = false;
         } else if (option == OPT_SGA) {
             m_bDoSga = false;

@@ -173,14 +173,27 @@ void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, s
     OnPrivateMessage(msg, wParam, lParam);
 }
 
+void CTerminalView::RefitFont()
+{
+    if (FitFontToWindow()) {
+        RecreateScreenImage();
+        viewport()->update();
+    }
+}
+
+void CTerminalView::HoldFontSize(bool hold)
+{
+    m_holdFont = hold;
+    if (!hold && Wnd.bAutoFontSize)
+        RefitFont();
+}
+
 void CTerminalView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     if (Wnd.bAutoFontSize) {
-        if (!m_holdFont && FitFontToWindow()) {
-            RecreateScreenImage();
-            viewport()->update();
-        }
+        if (!m_holdFont)
+            RefitFont();
     } else if (!Wnd.bAutoWindowSize) {
         UpdateScrollRanges();
     }

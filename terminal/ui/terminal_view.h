@@ -54,8 +54,9 @@ public:
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
 
-    // While held, a resize of the view leaves the font as it is (the frame is being refitted).
-    void HoldFontSize(bool hold) { m_holdFont = hold; }
+    // While held, a resize of the view leaves the font as it is (the frame is being refitted);
+    // released, the font fits the client the view has then (a maximised frame keeps its size).
+    void HoldFontSize(bool hold);
 
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
@@ -76,6 +77,8 @@ protected:
 private:
     void PaintOia(QPainter& p);
     void BlinkTick();
+    // With AutoFontSize: the font fitted to the client, the screen image rebuilt when it changed.
+    void RefitFont();
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     CScreenRenderer m_renderer;
