@@ -1,5 +1,6 @@
 #include "terminal/ui/main_frame.h"
 
+#include "automation/ui/hllapi_service.h"
 #include "core/audit_log.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/ui/window_helpers.h"
@@ -127,6 +128,7 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
 
 CMainFrame::~CMainFrame()
 {
+    m_hllapi.reset();
     if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
         sink->SetReceiver(UiTarget::Frame, nullptr);
     RemoveFramePeers();
@@ -417,6 +419,12 @@ void CMainFrame::SetPlacement(const WindowPlacement& wp)
         setWindowState(windowState() | Qt::WindowMinimized);
 }
 
+void CMainFrame::StartHllapiServer()
+{
+    if (!m_hllapi)
+        m_hllapi = std::make_unique<CHllapiService>(*this);
+}
+
 void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (msg) {
@@ -453,6 +461,10 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         break;
     case WMU_ASSOCPRINTERDISCONNECT:
         OnCommand(ID_DISCONNECT);
+        break;
+    case WMU_HLLAPI_HOST_EVENT:
+        if (m_hllapi)
+            m_hllapi->Server().OnHostEvent();
         break;
     case WMU_STATUS_PANE_CHANGED:
         if (wParam == kPaneConnection) {
