@@ -373,7 +373,7 @@ std::vector<std::uint32_t> FieldAddresses(std::uint32_t fa)
 {
     std::vector<std::uint32_t> out;
     std::uint32_t a = FieldStart(fa);
-    for (std::uint32_t n = PS.GetFieldLength(fa, false); n > 0; --n, a = NextCell(a))
+    for (std::uint32_t n = PS.GetFieldLength(fa, true); n > 0; --n, a = NextCell(a))
         out.push_back(a);
     return out;
 }
@@ -458,7 +458,7 @@ HllapiOutcome FindField(const Request& r, bool length)
     FieldChoice choice = ChooseField(r, length ? 28 : 24);
     if (!choice.fa)
         return Now(WithLength(choice.code, 0));
-    const std::uint32_t fieldLength = PS.GetFieldLength(*choice.fa, false);
+    const std::uint32_t fieldLength = PS.GetFieldLength(*choice.fa, true);
     if (fieldLength == 0)
         return Now(WithLength(28, 0));
     return Now(WithLength(0, length ? fieldLength : FieldStart(*choice.fa) + 1));
@@ -479,7 +479,7 @@ HllapiOutcome CopyStringToField(const Request& r)
     if (r.option & kOptEab)
         Trace("WinHLLAPI: EAB is not supported for Copy String To Field function");
     std::string text = StringOf(r);
-    const std::uint32_t fieldLength = PS.GetFieldLength(*fa, false);
+    const std::uint32_t fieldLength = PS.GetFieldLength(*fa, true);
     const bool cut = text.size() > fieldLength;
     if (cut)
         text.resize(fieldLength);
