@@ -22,6 +22,7 @@ namespace {
 constexpr std::int32_t kLockSystemWait = 6;
 constexpr auto kWaitLimit = std::chrono::milliseconds(60000);
 constexpr auto kCommandLimit = std::chrono::milliseconds(30000);
+constexpr auto kUntilUnlocked = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(24 * 365 * 100));
 
 bool Locked() { return Wnd.nKeyboardLock != kLockFree; }
 std::int32_t LockCode() { return !Locked() ? 0 : Wnd.nKeyboardLock == kLockSystemWait ? 4 : 5; }
@@ -181,7 +182,7 @@ HllapiOutcome Wait(CHllapiServer& server, HllapiClient client, const Request& r)
         Wnd.bHllapiAsyncWait = 1;
         return Now(reply);
     }
-    const auto limit = mode == 60 ? kWaitLimit : std::chrono::milliseconds::max() / 2;
+    const auto limit = mode == 60 ? kWaitLimit : kUntilUnlocked;
     return {{}, WaitUntil(limit, [] () -> std::optional<std::int32_t> {
                     if (!Connected())
                         return 1;
