@@ -1,5 +1,6 @@
 #include "terminal/key_dispatch.h"
 
+#include "automation/hllapi_intercept.h"
 #include "automation/macro_player.h"
 #include "automation/macro_recorder.h"
 #include "core/audit_log.h"
@@ -205,6 +206,8 @@ bool KeyDownEntry(std::uint8_t virtualKey, bool fromUser, std::uint16_t repeat, 
     } else if (ctrl) {
         modifier = VK_CONTROL;
     }
+    if (Wnd.nHllapiKeyIntercept && InterceptKey(code))
+        return true;
     if (Session->IsNVT(false)) {
         SendANSIKey(code, modifier);
         return true;
@@ -253,7 +256,7 @@ bool TypeAheadGate(std::uint8_t code, std::uint8_t modifier, std::uint16_t repea
     return false;
 }
 
-void OnChar(std::uint8_t ch, std::uint16_t, bool)
+void OnChar(std::uint8_t ch, std::uint16_t, bool fromUser)
 {
     // The character of an Enter key that ran New Line: a carriage return, or a line feed
     // when Ctrl was down.
@@ -263,6 +266,9 @@ void OnChar(std::uint8_t ch, std::uint16_t, bool)
             WriteAuditLog("Ignoring VK_RETURN from OnChar()");
         return;
     }
+    // After the check above, so that an Enter that ran New Line is intercepted once.
+    if (fromUser && Wnd.nHllapiKeyIntercept && InterceptChar(ch))
+        return;
     ProcessChar(ch, kSourceUser);
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/ui/main_frame.h"
 
 #include "automation/macro_player.h"
+#include "automation/ui/hllapi_service.h"
 #include "core/audit_log.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/ui/window_helpers.h"
@@ -131,6 +132,7 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
 
 CMainFrame::~CMainFrame()
 {
+    m_hllapi.reset();
     if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
         sink->SetReceiver(UiTarget::Frame, nullptr);
     RemoveFramePeers();
@@ -421,6 +423,12 @@ void CMainFrame::SetPlacement(const WindowPlacement& wp)
         setWindowState(windowState() | Qt::WindowMinimized);
 }
 
+void CMainFrame::StartHllapiServer()
+{
+    if (!m_hllapi)
+        m_hllapi = std::make_unique<CHllapiService>(*this);
+}
+
 void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (msg) {
@@ -460,6 +468,10 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         break;
     case WMU_ASSOCPRINTERDISCONNECT:
         OnCommand(ID_DISCONNECT);
+        break;
+    case WMU_HLLAPI_HOST_EVENT:
+        if (m_hllapi)
+            m_hllapi->Server().OnHostEvent();
         break;
     case WMU_STATUS_PANE_CHANGED:
         if (wParam == kPaneConnection) {

@@ -1,5 +1,6 @@
 #include "terminal/ui/main_frame.h"
 
+#include "automation/hllapi_server.h"
 #include "core/policy.h"
 #include "core/session_file.h"
 #include "core/wnd_data.h"
@@ -62,7 +63,7 @@ void CMainFrame::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
-    if (CheckCloseIntercept(Wnd, m_closeIntercept, ProcessAlive, nullptr) == InterceptOutcome::Held)
+    if (CheckCloseIntercept(Wnd, m_closeIntercept, ProcessAlive, HllapiCloseRequested) == InterceptOutcome::Held)
         return;
     if (Wnd.bPrinterInstance) {
         showMinimized();
