@@ -26,7 +26,7 @@ constexpr auto kUntilUnlocked = std::chrono::duration_cast<std::chrono::millisec
 
 bool Locked() { return Wnd.nKeyboardLock != kLockFree; }
 std::int32_t LockCode() { return !Locked() ? 0 : Wnd.nKeyboardLock == kLockSystemWait ? 4 : 5; }
-std::uint32_t ConnectionState() { return Session ? Session->m_nConnectionState : CS_NOT_CONNECTED; }
+std::uint32_t ConnectionState() { return Session ? Session->m_nConnectionState.load() : CS_NOT_CONNECTED; }
 
 std::uint8_t PcColour(std::uint32_t c)
 {
