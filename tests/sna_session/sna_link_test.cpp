@@ -1,0 +1,168 @@
+// The SNA session over the client's TN3270E link against the scripted fake host: responses
+// as a TN3270 session gives them.
+#include "sna_fixture.h"
+
+#include "fake_tn3270_host.h"
+#include "host/session.h"
+#include "host/tn3270.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace fakehost;
+
+namespace {
+
+constexpr int IAC = 0xFF, SB = 0xFA, SE = 0xF0, DO = 0xFD, WILL = 0xFB, EOR = 0xEF;
+constexpr std::uint8_t kAlways = 2, kOnError = 1;
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Sub(const Bytes& body) { return Cat({Raw({IAC, SB}), body, Raw({IAC, SE})}); }
+const Bytes kEor = Raw({IAC, EOR});
+
+// DEVICE-TYPE with CONNECT LU01 and the functions both kinds of session ask for.
+void Negotiate(FakeTn3270Host& host)
+{
+    const Bytes device = Cat({Ascii("IBM-3278-2-E"), Raw({1}), Ascii("LU01")});
+    host.Send(Raw({IAC, DO, 40}))
+        .Expect(Raw({IAC, WILL, 40}))
+        .Send(Sub(Raw({40, 8, 2})))
+        .Expect(Sub(Cat({Raw({40, 2, 7}), device})))
+        .Send(Sub(Cat({Raw({40, 2, 4}), device})))
+        .Expect(Sub(Raw({40, 3, 7, 0, 1, 2, 3, 4})))
+        .Send(Sub(Raw({40, 3, 4, 0, 2})));
+}
+
+// The BIND, then a hold until the test has seen the session bound.
+void NegotiateAndBind(FakeTn3270Host& host)
+{
+    Negotiate(host);
+    host.Send(Cat({Raw({3, 0, 0, 0, 0}), Lu2Bind(), kEor})).Hold();
+}
+
+Bytes Data(std::uint8_t flag, std::uint16_t seq, const Bytes& record)
+{
+    return Cat({Raw({0, 0, flag, seq >> 8, seq & 0xFF}), record, kEor});
+}
+
+Bytes Filled(std::size_t n) { return Bytes(n, 0xC1); }
+const Bytes kBadSba = Raw({0x11, 0x7F, 0x7F}); // address 4095, outside the screen
+
+// Records with responses asked for, and what the host must get back, in order.
+struct ResponseCase {
+    std::uint8_t flag;
+    Bytes record;
+    Bytes response; // empty: none
+};
+
+std::vector<ResponseCase> ResponseCases()
+{
+    return {
+        {kAlways, Raw({0x99, 0xC3}), Raw({2, 0, 1, 0, 1, 0x00})},                               // unknown command
+        {kOnError, Cat({Raw({0xF5, 0xC3}), kBadSba}), Raw({2, 0, 1, 0, 2, 0x02})},              // bad address
+        {kOnError, Cat({Raw({0xF5, 0xC3}), Filled(10)}), {}},                                   // fine: no answer
+        {kAlways, Cat({Raw({0xF5, 0xC3}), Filled(10)}), Raw({2, 0, 0, 0, 4, 0x00})},            // fine: positive
+        {kAlways, Cat({Raw({0xF5, 0xC3}), Filled(596), kBadSba}), Raw({2, 0, 1, 0, 5, 0x02})},  // three RUs, bad
+        {kAlways, Cat({Raw({0xF1, 0xC3}), Filled(700)}), Raw({2, 0, 0, 0, 6, 0x00})},           // three RUs, fine
+    };
+}
+
+void ResponseScript(FakeTn3270Host& host)
+{
+    NegotiateAndBind(host);
+    std::uint16_t seq = 0;
+    int answers = 0;
+    for (const auto& c : ResponseCases()) {
+        host.Send(Data(c.flag, ++seq, c.record));
+        answers += !c.response.empty();
+    }
+    host.ReadRecords(answers);
+}
+
+std::vector<Bytes> ExpectedResponses()
+{
+    std::vector<Bytes> out;
+    for (const auto& c : ResponseCases())
+        if (!c.response.empty())
+            out.push_back(c.response);
+    return out;
+}
+
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 5000)
+{
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); !pred();) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class LinkTest : public SnaSessionTest {
+protected:
+    FakeTn3270Host host; // the SNA session's
+
+    std::string ClientIni() const override
+    {
+        return "[LU 1]\nName=LU01\nType=display\nModel=2\nHost=127.0.0.1\nPort=" + std::to_string(host.Port()) + "\n";
+    }
+    void SetUp() override
+    {
+        SnaSessionTest::SetUp();
+        SetText(Wnd.szLUName, "LU01");
+    }
+    // Connects the SNA session and releases the host once the BIND is confirmed.
+    void ConnectAndBind()
+    {
+        host.Start();
+        ASSERT_TRUE(ConnectSession());
+        ASSERT_TRUE(WaitUntil([&] { return Session->m_nSessionState == SS_LU_LU; })) << "bound";
+        host.Release();
+    }
+};
+
+TEST_F(LinkTest, ResponsesAreTheBytesATn3270SessionSends)
+{
+    ResponseScript(host);
+    ConnectAndBind();
+    std::string error;
+    ASSERT_TRUE(host.Finish(&error)) << error;
+    const std::vector<Bytes> sna = host.Records();
+    EXPECT_TRUE(DisconnectSession(true));
+    DestroySession();
+
+    // The same script against a TN3270E session.
+    FakeTn3270Host tnHost;
+    ResponseScript(tnHost);
+    tnHost.Start();
+    Wnd.nConnection = 1;
+    Wnd.bTN3270E = 1;
+    Wnd.bResponses = 1;
+    SetText(Wnd.szHostName, "127.0.0.1");
+    SetText(Wnd.szModelName, "IBM 3270 Model 2 (24 x 80)");
+    SetText(Wnd.szDeviceName, "LU01");
+    Wnd.nPortNumber = tnHost.Port();
+    Session = new CTn3270;
+    Session->Initialize();
+    ASSERT_TRUE(ConnectSession());
+    ASSERT_TRUE(WaitUntil([&] { return Session->m_nSessionState == SS_LU_LU; }));
+    tnHost.Release();
+    ASSERT_TRUE(tnHost.Finish(&error)) << error;
+    const std::vector<Bytes> tn = tnHost.Records();
+    EXPECT_TRUE(DisconnectSession(true));
+
+    EXPECT_EQ(tn, ExpectedResponses());
+    EXPECT_EQ(sna, tn);
+}
+
+} // namespace
