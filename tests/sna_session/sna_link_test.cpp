@@ -1,10 +1,17 @@
 // The SNA session over the client's TN3270E link against the scripted fake host: responses
-// as a TN3270 session gives them.
+// as a TN3270 session gives them, a logon typed through the keyboard, and its trace played.
 #include "sna_fixture.h"
 
 #include "fake_tn3270_host.h"
 #include "host/session.h"
+#include "host/session_trace_files.h"
 #include "host/tn3270.h"
+#include "host/trace_playback.h"
+#include "platform/string_table.h"
+#include "terminal/key_actions.h"
+#include "terminal/key_dispatch.h"
+#include "tests/host/screen_dump.h"
+#include "tests/support/logon_screens.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,14 +23,6 @@ namespace {
 
 constexpr int IAC = 0xFF, SB = 0xFA, SE = 0xF0, DO = 0xFD, WILL = 0xFB, EOR = 0xEF;
 constexpr std::uint8_t kAlways = 2, kOnError = 1;
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
 Bytes Sub(const Bytes& body) { return Cat({Raw({IAC, SB}), body, Raw({IAC, SE})}); }
@@ -129,6 +128,11 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Session->m_nSessionState == SS_LU_LU; })) << "bound";
         host.Release();
     }
+    std::string Screen()
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        return test::Dump(PS);
+    }
 };
 
 TEST_F(LinkTest, ResponsesAreTheBytesATn3270SessionSends)
@@ -163,6 +167,102 @@ TEST_F(LinkTest, ResponsesAreTheBytesATn3270SessionSends)
 
     EXPECT_EQ(tn, ExpectedResponses());
     EXPECT_EQ(sna, tn);
+}
+
+void Type(const std::string& text)
+{
+    for (char c : text)
+        OnChar(static_cast<std::uint8_t>(c), 1, true);
+}
+
+// The Read Modified of Enter on the logon screen: cursor after the password, both fields.
+Bytes EnterRecord()
+{
+    std::uint8_t cursor[2];
+    EncodeBufferAddress(cursor, kPasswordField + 1 + 7);
+    return Cat({Raw({0x7D, cursor[0], cursor[1]}), Sba(kUserField + 1), Ebcdic("ALICE"), Sba(kPasswordField + 1),
+                Ebcdic("SECRET9")});
+}
+
+class TracedLink : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        SetText(Wnd.szSessionTitle, "Sna.dcnf");
+        InstallSessionTraces();
+        InstallSnaPeers();
+    }
+    void TearDown() override
+    {
+        StopTrace();
+        SetSessionTrace(nullptr);
+        LinkTest::TearDown();
+        ::unsetenv("XDG_STATE_HOME");
+    }
+};
+
+// A logon typed into an SNA display session over the link, traced from before the
+// connection; the trace plays back the same screens through an SNA session that sends nothing.
+TEST_F(TracedLink, LogsOnByTypingKeepsThePasswordOutOfTheTraceAndPlaysItBack)
+{
+    NegotiateAndBind(host);
+    host.Send(Data(0, 1, TwoFieldLogonScreen())).ReadRecords(1).Send(Data(0, 2, WelcomeScreen())).ReadRecords(1).Hold();
+    StartTrace();
+    ConnectAndBind();
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("LOGON TO FAKE HOST") != std::string::npos; }));
+    std::vector<std::string> live = {Screen()};
+
+    Type("ALICE");
+    Kbd_Tab();
+    Type("SECRET9");
+    Kbd_Enter();
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("WELCOME ALICE") != std::string::npos; }));
+    live.push_back(Screen());
+    Kbd_PF3();
+    ASSERT_TRUE(WaitUntil([&] { return host.Records().size() == 2; }));
+    const auto records = host.Records();
+    ASSERT_GE(records[0].size(), 5u);
+    EXPECT_EQ(Bytes(records[0].begin(), records[0].begin() + 3), Raw({0, 0, 0})) << "3270-DATA";
+    EXPECT_EQ(Bytes(records[0].begin() + 5, records[0].end()), EnterRecord());
+    EXPECT_EQ(records[1].at(5), 0xF3) << "PF3";
+    host.Release();
+    EXPECT_TRUE(DisconnectSession(true));
+    StopTrace();
+
+    const std::string binary = dir.Read("orvane/Sna.trc");
+    const Bytes password = Ebcdic("SECRET9"), user = Ebcdic("ALICE");
+    EXPECT_EQ(binary.find(std::string(password.begin(), password.end())), std::string::npos);
+    EXPECT_NE(binary.find(std::string(user.begin(), user.end())), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "orvane/TN_Sna.trc")) << "no text trace for SNA";
+
+    // Playback: nothing is bound or sent.
+    DestroySession();
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        PS.Resize(24, 80);
+        PS.Clear(false);
+    }
+    const std::uint32_t liveMessages = FmiLiveMessages();
+    Wnd.nConnection = 2;
+    SetText(Wnd.szTraceFileName, (dir.path() / "orvane/Sna.trc").string());
+    Session = Peers().CreateTracePlayback();
+    ASSERT_TRUE(ConnectSession());
+    std::vector<std::string> played;
+    const std::string blank = Screen();
+    const std::string end = LoadResString(10919).value_or("?");
+    for (int step = 0; step < 100 && Session->GetStatusText() != end; ++step) {
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex);
+        const std::string dump = Screen();
+        if (dump != blank && (played.empty() || played.back() != dump))
+            played.push_back(dump);
+        PS.ReadModified(AID_ENTER, false);
+    }
+    EXPECT_EQ(Session->GetStatusText(), end);
+    EXPECT_EQ(played, live);
+    EXPECT_TRUE(NothingSent());
+    EXPECT_EQ(FmiLiveMessages(), liveMessages);
 }
 
 } // namespace
