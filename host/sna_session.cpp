@@ -232,6 +232,7 @@ bool CSnaSession::Open()
     m_nMaxRuSize = 0;
     g_bNoActivity = false;
     m_bStopping = false;
+    m_bCloseUnderWay = false;
     CSession::Open();
     if (!g_bKeepLuIndex.exchange(false)) {
         m_nLuIndex = 0;
@@ -315,6 +316,7 @@ bool CSnaSession::Close()
     msg->qualifier = FMI_Q_REQUEST;
     msg->type = FMI_T_SSCP;
     SetStatusText(10902);
+    m_bCloseUnderWay = true;
     Wnd.bDisconnecting = 1;
     RefreshPanes();
     SessionLog("Sending Close (SSCP) Request from Close()");
@@ -339,7 +341,7 @@ int CSnaSession::SnaReceiveRoutine()
     session->TraceFmiMessage(false, *msg, kNoRecord);
     const bool close = msg->msgtype == FMI_CLOSE;
     session->DispatchFmiMessage(msg);
-    if (!close && !Wnd.bDisconnecting)
+    if (!close && !session->m_bCloseUnderWay)
         StartNoActivityTimer();
     return 1;
 }
@@ -482,6 +484,7 @@ void CSnaSession::OnCloseSSCPResponse(FmiMessage* msg)
 {
     Release(msg);
     SessionLog("Received Close (SSCP) Response OK");
+    m_bCloseUnderWay = false;
     Wnd.nKeyboardLock = 0;
     CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
     m_nConnectionState = CS_NOT_CONNECTED;

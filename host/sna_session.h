@@ -109,6 +109,7 @@ private:
     int m_nActivatingRetries = 0;   // receive thread: 0x1009 and 0x100B retries of this attempt
     std::atomic<bool> m_bInitialized{false};
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bCloseUnderWay{false}; // Close sent, its response not yet in
     bool m_bPlaybackOnly = false;
 };
 

@@ -93,7 +93,7 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
     EXPECT_EQ(confirm.data[FMI_CONFIRM_SIZES + 2], 32);
 
     // Every RU of the second chain is answered negatively at its last RU, as the session does.
-    onMessage = [](FmiMessage* m) {
+    OnMessage([](FmiMessage* m) {
         if (m->msgtype == FMI_DATA && (m->flags & FMI_F_LAST) && FmiGet16(m->seqno) == 0) {
             static int chains = 0;
             if (++chains == 2) {
@@ -109,7 +109,7 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
             }
         }
         sepdburl(m);
-    };
+    });
     host.Release();
     ASSERT_TRUE(WaitFor(5 + 4)) << "two chains of two RUs each";
     ASSERT_EQ(snatest_wait_idle(5000), FMI_OK) << "the negative response is out before the outbound chain";

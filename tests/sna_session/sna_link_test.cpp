@@ -229,6 +229,7 @@ TEST_F(TracedLink, LogsOnByTypingKeepsThePasswordOutOfTheTraceAndPlaysItBack)
     EXPECT_EQ(records[1].at(5), 0xF3) << "PF3";
     host.Release();
     EXPECT_TRUE(DisconnectSession(true));
+    ASSERT_EQ(snatest_wait_idle(5000), FMI_OK) << "the close response is in the trace";
     StopTrace();
 
     const std::string binary = dir.Read("orvane/Sna.trc");
