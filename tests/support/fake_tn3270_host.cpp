@@ -350,6 +350,21 @@ void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, con
         .Send(Sub(Cat(Raw({40, 3, 4}), agreed)));
 }
 
+Bytes Lu2Bind()
+{
+    Bytes b(28, 0);
+    b[0] = 0x31;
+    b[5] = 0x80;
+    b[10] = 0x87;
+    b[11] = 0x85;
+    b[14] = 0x02;
+    b[20] = 24;
+    b[21] = 80;
+    b[22] = 32;
+    b[23] = 80;
+    return b;
+}
+
 Bytes LogonScreen(const std::string& title)
 {
     // Erase/Write, WCC reset + restore; SBA 0, SF protected, title; SBA row 1, SF unprotected, IC
