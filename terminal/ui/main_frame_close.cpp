@@ -4,6 +4,7 @@
 #include "core/policy.h"
 #include "core/session_file.h"
 #include "core/wnd_data.h"
+#include "dialogs/ui/dialog_controls.h"
 #include "host/session.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
@@ -42,6 +43,7 @@ private:
 
 CloseOutcome CMainFrame::RunClose()
 {
+    CancelOpenSettingsDialog(); // before anything is saved, so no preview is kept
     CloseActions actions(*this);
     return RunCloseSequence(Wnd, actions, IsExplorerRestricted(1));
 }
