@@ -137,6 +137,7 @@ void BM_DownloadTenMegabytes(benchmark::State& state)
     screen.insert(screen.end(), {0xFF, 0xEF});
     for (auto _ : state) {
         fakehost::FakeTn3270Host host;
+        host.BufferedReads(true);
         fakehost::PlainNegotiation(host, "IBM-3278-2");
         host.Send(screen).ExpectTransferCommand("IND$FILE GET USER.DATA").QueryTransferSize().HostDownload(data);
         host.Start();

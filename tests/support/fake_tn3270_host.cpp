@@ -261,7 +261,7 @@ bool FakeTn3270Host::ReadByte(std::uint8_t& b)
         pollfd p = {m_conn, POLLIN, 0};
         if (::poll(&p, 1, m_timeoutMs) <= 0)
             return false;
-        m_in.resize(64 * 1024);
+        m_in.resize(m_bBuffered ? 64 * 1024 : 1);
         const ssize_t got = ::recv(m_conn, m_in.data(), m_in.size(), 0);
         m_in.resize(got > 0 ? std::size_t(got) : 0);
         m_inAt = 0;

@@ -69,6 +69,8 @@ public:
 
     // Every Send goes out one byte per write.
     void SplitSends(bool split) { m_bSplit = split; }
+    // Reads take what the connection holds, not one byte per read (long transfers).
+    void BufferedReads(bool buffered) { m_bBuffered = buffered; }
     // The connection's receive buffer as small as the system allows (before Start).
     void SmallReceiveBuffer();
 
@@ -106,6 +108,7 @@ private:
     std::atomic<int> m_conn{-1};
     std::uint16_t m_port = 0;
     bool m_bSplit = false;
+    bool m_bBuffered = false;
     std::vector<Step> m_steps;
     std::thread m_thread;
     std::atomic<bool> m_bDone{false};

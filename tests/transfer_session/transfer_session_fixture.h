@@ -62,6 +62,7 @@ protected:
     {
         SessionTest::SetUp();
         InstallFileTransferHooks();
+        host.BufferedReads(true);
         fakehost::PlainNegotiation(host, "IBM-3278-2");
     }
     void TearDown() override
