@@ -87,12 +87,12 @@ CQtUiSink::~CQtUiSink() { SetUiSink(nullptr); }
 
 void CQtUiSink::SetReceiver(UiTarget target, IUiReceiver* receiver)
 {
-    (target == UiTarget::Frame ? m_frame : m_view) = receiver;
+    m_receivers[static_cast<std::size_t>(target)] = receiver;
 }
 
 IUiReceiver* CQtUiSink::Receiver(UiTarget target) const
 {
-    return target == UiTarget::Frame ? m_frame : m_view;
+    return m_receivers[static_cast<std::size_t>(target)];
 }
 
 void CQtUiSink::Post(UiTarget target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <cstddef>
 
 class QWidget;
 
@@ -40,8 +41,7 @@ private:
     IUiReceiver* Receiver(UiTarget target) const;
     int ShowBox(const std::string& text, const std::string& caption, unsigned type);
 
-    IUiReceiver* m_frame = nullptr;
-    IUiReceiver* m_view = nullptr;
+    IUiReceiver* m_receivers[3] = {}; // by UiTarget
     std::atomic<bool> m_beepPending{false};
     std::atomic<bool> m_quitting{false};
 };
