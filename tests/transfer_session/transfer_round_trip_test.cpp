@@ -125,21 +125,22 @@ struct EarlyEndCase {
     void (*script)(FakeTn3270Host& host);
     void (*act)();
     unsigned errorId;
-    const char* box; // the box shown, or nullptr
+    const char* box;    // the box shown, or nullptr
+    const char* status; // a status line the observer hears, or nullptr
 };
 
 const EarlyEndCase kEarlyEnds[] = {
     {"HostRejects", [](FakeTn3270Host& host) { host.HostMessage("TRANS13 Error writing file to host$"); }, [] {}, 0,
-     "TRANS13 Error writing file to host"},
+     "TRANS13 Error writing file to host", nullptr},
     {"UserAborts",
      [](FakeTn3270Host& host) {
          host.DftOpen().DftInsert(Raw({'n', 'e', 'w'})).Hold().DftInsertRefused(Raw({'m', 'o', 'r', 'e'}));
          host.HostMessage("TRANS99 Transfer aborted$");
      },
-     [] { CancelFileTransfer(); }, 10622, nullptr},
+     [] { CancelFileTransfer(); }, 10622, nullptr, "File transfer aborted by user."},
     {"TimesOut",
      [](FakeTn3270Host& host) { host.DftOpen().DftInsert(Raw({'n', 'e', 'w'})).Hold().ExpectSilence(300); },
-     [] { FileTransferTimedOut(); }, 10622, nullptr},
+     [] { FileTransferTimedOut(); }, 10622, nullptr, "File transfer time out."},
 };
 
 class EarlyEnd : public TransferSessionTest, public ::testing::WithParamInterface<EarlyEndCase> {};
@@ -168,6 +169,11 @@ TEST_P(EarlyEnd, ExistingFileStaysByteForByte)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1);
     EXPECT_EQ(sink.Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
     EXPECT_EQ(FileTransferState(), TransferState::Idle);
+    const std::vector<std::string> statuses = observer.Statuses();
+    if (c.status) {
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), c.status), statuses.end()) << c.status;
+    }
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "File received."), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EarlyEnd, ::testing::ValuesIn(kEarlyEnds),
