@@ -168,7 +168,10 @@ TEST_P(EarlyEnd, ExistingFileStaysByteForByte)
     EXPECT_EQ(ReadWholeFile(target).value_or("<none>"), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1);
     EXPECT_EQ(sink.Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
-    EXPECT_FALSE(sink.waitedOffUiThread); // the receive thread holds the host-update lock
+    {
+        std::lock_guard<std::mutex> l(sink.lock);
+        EXPECT_FALSE(sink.waitedOffUiThread); // the receive thread holds the host-update lock
+    }
     EXPECT_EQ(FileTransferState(), TransferState::Idle);
     const std::vector<std::string> statuses = observer.Statuses();
     if (c.status) {
