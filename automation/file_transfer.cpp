@@ -192,7 +192,15 @@ void FileTransferTimedOut()
     if (!Transfer().engine.Active())
         return;
     HostLog("File transfer timeout");
+    Transfer().Status("File transfer time out.");
     Transfer().engine.TimeOut();
+}
+
+void ForgetFileTransferObserver(const IFileTransferObserver* observer)
+{
+    MutexLock lock(Wnd.hHostUpdateMutex);
+    if (Transfer().observer == observer)
+        Transfer().observer = nullptr;
 }
 
 TransferState FileTransferState()

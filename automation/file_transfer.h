@@ -39,6 +39,8 @@ bool StartFileTransfer(const FileTransferRequest& request);
 void CancelFileTransfer();
 // The time-out timer (IDT_FILE_TRANSFER) expired: the transfer is abandoned.
 void FileTransferTimedOut();
+// The observer is going away: the transfer tells it nothing more.
+void ForgetFileTransferObserver(const IFileTransferObserver* observer);
 
 TransferState FileTransferState();
 // The reason of the last refused start or ended transfer; while one runs, its abort's id.

@@ -183,6 +183,7 @@ void CTransferEngine::OnHostMessage(const std::uint8_t* text, std::size_t length
         outcome.success = true;
     }
     Finish(std::move(outcome));
+    m_reply = Reply::InsertAck; // the host waits for it before its last Close
     m_finalClose = true;
 }
 

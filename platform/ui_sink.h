@@ -15,7 +15,8 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
-enum class UiTarget { Frame, View };
+// TransferDialog: the file-transfer progress dialog while it is open.
+enum class UiTarget { Frame, View, TransferDialog };
 
 class IUiSink {
 public:

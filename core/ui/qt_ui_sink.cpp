@@ -94,12 +94,12 @@ CQtUiSink::~CQtUiSink() { SetUiSink(nullptr); }
 
 void CQtUiSink::SetReceiver(UiTarget target, IUiReceiver* receiver)
 {
-    (target == UiTarget::Frame ? m_frame : m_view) = receiver;
+    m_receivers[static_cast<std::size_t>(target)] = receiver;
 }
 
 IUiReceiver* CQtUiSink::Receiver(UiTarget target) const
 {
-    return target == UiTarget::Frame ? m_frame : m_view;
+    return m_receivers[static_cast<std::size_t>(target)];
 }
 
 void CQtUiSink::SetMerge(UiTarget target, unsigned msg, UiMerge how)

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -74,8 +75,7 @@ private:
     void FlushMerged();
     int ShowBox(const std::string& text, const std::string& caption, unsigned type);
 
-    IUiReceiver* m_frame = nullptr;
-    IUiReceiver* m_view = nullptr;
+    IUiReceiver* m_receivers[3] = {}; // by UiTarget
     std::atomic<bool> m_beepPending{false};
     std::atomic<bool> m_quitting{false};
 

@@ -65,16 +65,30 @@ void FlushMouseMessages()
     qApp->removeEventFilter(&eater);
 }
 
-bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint)
+namespace {
+
+bool ShowHelpOf(QWidget* owner, QWidget* control, const QPoint& globalPoint)
 {
-    QWidget* control = DeepestChildAt(dialog, globalPoint);
     const unsigned controlId = control->property("controlId").toUInt();
     const unsigned helpId = control->property("helpId").toUInt();
-    if (control == dialog || controlId == 0 || helpId == 0)
+    if (controlId == 0 || helpId == 0)
         return false;
     auto text = LoadResString(helpId);
     if (!text)
         return false;
     QWhatsThis::showText(globalPoint, QString::fromStdString(*text), owner);
     return true;
+}
+
+} // namespace
+
+bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint)
+{
+    QWidget* control = DeepestChildAt(dialog, globalPoint);
+    return control != dialog && ShowHelpOf(owner, control, globalPoint);
+}
+
+bool ShowContextHelp(QWidget* owner, QWidget* control)
+{
+    return ShowHelpOf(owner, control, control->mapToGlobal(control->rect().center()));
 }

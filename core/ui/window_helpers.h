@@ -17,3 +17,6 @@ void FlushMouseMessages();
 // "controlId" and "helpId" (both non-zero); the popup shows string `helpId` of the string
 // table. False when there is no such control or text.
 bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint);
+
+// F1 help of `control`: the popup of its "helpId" string beside it. False without one.
+bool ShowContextHelp(QWidget* owner, QWidget* control);

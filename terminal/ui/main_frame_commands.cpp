@@ -2,6 +2,7 @@
 
 #include "automation/macro_player.h"
 #include "automation/macro_recorder.h"
+#include "automation/ui/file_transfer_dialogs.h"
 #include "core/audit_log.h"
 #include "core/message_box.h"
 #include "core/ui/session_file_dialogs.h"
@@ -111,6 +112,8 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
     openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
+    SetCommandHandler(ID_FILE_TRANSFER, [this] { RunFileTransferCommand(this, m_policy); });
+    SetCommandHandler(ID_TRANSFER_SETTINGS, [this] { RunTransferSettingsCommand(this); });
     SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
     SetCommandHandler(ID_OPEN_SESSION, [this] { OpenSessionFile(ID_OPEN_SESSION); });
     SetCommandHandler(ID_OPEN_SESSION_NEW_WINDOW, [this] { OpenSessionFile(ID_OPEN_SESSION_NEW_WINDOW); });

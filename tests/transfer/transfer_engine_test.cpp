@@ -29,7 +29,7 @@ protected:
     void HostMessage(const std::string& text)
     {
         EXPECT_EQ(Exchange(Open("FT:MSG ")), "88 00 05 D0 00 09");
-        Exchange(Insert(text));
+        EXPECT_EQ(Exchange(Insert(text)), "88 00 0B D0 47 05 63 06 00 00 00 01");
         EXPECT_EQ(Exchange(Close()), "88 00 05 D0 41 09"); // the final Close is answered
     }
 
