@@ -132,7 +132,7 @@ bool CKeyboardModel::SetHighlight(int type, bool on, int index)
 
 std::vector<DrawStep> CKeyboardModel::Draw()
 {
-    std::vector<DrawStep> steps{{DrawStep::Fill, Paint::ModelBackground, m_bbox, {}}};
+    std::vector<DrawStep> steps{{DrawStep::Fill, KeyPaint::ModelBackground, m_bbox, {}}};
     CUpdateRegion& region = m_window.UpdateRegion();
     for (const CMapKey& key : m_keys)
         if (!key.HasHighlight())

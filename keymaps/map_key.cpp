@@ -78,8 +78,8 @@ KeyRect CMapKey::GetEnlargedFaceRect(const KeyRect& bbox) const
 void CMapKey::Draw(std::vector<DrawStep>& out, const std::vector<AltFace>& altFaces, const KeyRect& bbox,
                    CUpdateRegion& region) const
 {
-    static constexpr Paint kPaints[] = {Paint::Red,      Paint::Green,    Paint::Cyan,
-                                        Paint::Pattern1, Paint::Pattern2, Paint::Pattern3};
+    static constexpr KeyPaint kPaints[] = {KeyPaint::Red,      KeyPaint::Green,    KeyPaint::Cyan,
+                                        KeyPaint::Pattern1, KeyPaint::Pattern2, KeyPaint::Pattern3};
     const KeyRect grown = Grown(m_rect, kHighlightBorder);
     for (int type = HL_RED; type < HL_ENLARGED; ++type) {
         if (!m_highlights[type])
@@ -89,7 +89,7 @@ void CMapKey::Draw(std::vector<DrawStep>& out, const std::vector<AltFace>& altFa
             region.AddRect(grown);
     }
     if (m_highlights[HL_ENLARGED])
-        out.push_back({DrawStep::Copy, Paint::Black, GetEnlargedFaceRect(bbox), CurrentFace().rect});
+        out.push_back({DrawStep::Copy, KeyPaint::Black, GetEnlargedFaceRect(bbox), CurrentFace().rect});
     DrawFace(out, altFaces);
 }
 
@@ -97,20 +97,20 @@ void CMapKey::DrawFace(std::vector<DrawStep>& out, const std::vector<AltFace>& a
 {
     const KeyRect& face = CurrentFace().rect;
     if (Width(face) == Width(m_rect) && Height(face) == Height(m_rect)) {
-        out.push_back({DrawStep::Copy, Paint::Black, m_rect, face});
+        out.push_back({DrawStep::Copy, KeyPaint::Black, m_rect, face});
         return;
     }
     for (const AltFace& alt : altFaces)
         if (alt.face == face && Width(alt.drawn) == Width(m_rect) && Height(alt.drawn) == Height(m_rect)) {
-            out.push_back({DrawStep::Copy, Paint::Black, m_rect, alt.drawn});
+            out.push_back({DrawStep::Copy, KeyPaint::Black, m_rect, alt.drawn});
             return;
         }
-    out.push_back({DrawStep::Fill, Paint::Black, m_rect, {}});
+    out.push_back({DrawStep::Fill, KeyPaint::Black, m_rect, {}});
     KeyRect inner = Grown(m_rect, -1);
     if (IsEmptyRect(inner))
         return;
-    out.push_back({DrawStep::Fill, Paint::KeyBackground, inner, {}});
+    out.push_back({DrawStep::Fill, KeyPaint::KeyBackground, inner, {}});
     KeyRect source = CroppedFace(Grown(face, -1), inner);
     if (!IsEmptyRect(source))
-        out.push_back({DrawStep::Copy, Paint::Black, CentredIn(inner, Width(source), Height(source)), source});
+        out.push_back({DrawStep::Copy, KeyPaint::Black, CentredIn(inner, Width(source), Height(source)), source});
 }

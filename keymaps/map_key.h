@@ -24,13 +24,13 @@ enum HighlightType : int {
     kHighlightTypes = 7,
 };
 
-enum class Paint { Red, Green, Cyan, Pattern1, Pattern2, Pattern3, Black, KeyBackground, ModelBackground };
+enum class KeyPaint { Red, Green, Cyan, Pattern1, Pattern2, Pattern3, Black, KeyBackground, ModelBackground };
 
 // Fill `dest` with `paint`, or copy `source` of the key-face bitmap into `dest` (stretched
 // when the sizes differ).
 struct DrawStep {
     enum Kind { Fill, Copy } kind;
-    Paint paint;
+    KeyPaint paint;
     KeyRect dest;
     KeyRect source;
     bool operator==(const DrawStep&) const = default;

@@ -236,10 +236,10 @@ TEST_F(KeyboardModelTest, DrawPutsHighlightedKeysLastAndFramesThemWithTwoPixels)
     model.SetHighlight(HL_GREEN, true, 0);
     std::vector<DrawStep> steps = model.Draw();
     ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(steps.front(), (DrawStep{DrawStep::Fill, Paint::ModelBackground, model.BoundingBox(), {}}));
+    EXPECT_EQ(steps.front(), (DrawStep{DrawStep::Fill, KeyPaint::ModelBackground, model.BoundingBox(), {}}));
     const DrawStep& green = steps[steps.size() - 2];
-    EXPECT_EQ(green, (DrawStep{DrawStep::Fill, Paint::Green, {8, 13, 42, 37}, {}}));
-    EXPECT_EQ(steps.back(), (DrawStep{DrawStep::Copy, Paint::Black, {10, 15, 40, 35}, {0, 0, 30, 20}}));
+    EXPECT_EQ(green, (DrawStep{DrawStep::Fill, KeyPaint::Green, {8, 13, 42, 37}, {}}));
+    EXPECT_EQ(steps.back(), (DrawStep{DrawStep::Copy, KeyPaint::Black, {10, 15, 40, 35}, {0, 0, 30, 20}}));
 }
 
 TEST_F(KeyboardModelTest, AnimatedHighlightKeepsItsKeyInTheRegionAtEveryDraw)
@@ -263,23 +263,23 @@ TEST(MapKeyDraw, FaceIsCopiedAltFaceUsedOrCentredInAnOutline)
         std::vector<DrawStep> steps;
     };
     const Case cases[] = {
-        {"same size", {0, 0, 60, 20}, {}, {{DrawStep::Copy, Paint::Black, key, {0, 0, 60, 20}}}},
+        {"same size", {0, 0, 60, 20}, {}, {{DrawStep::Copy, KeyPaint::Black, key, {0, 0, 60, 20}}}},
         {"matching alternative",
          {0, 0, 30, 20},
          {{{0, 0, 30, 20}, {100, 0, 160, 20}}},
-         {{DrawStep::Copy, Paint::Black, key, {100, 0, 160, 20}}}},
+         {{DrawStep::Copy, KeyPaint::Black, key, {100, 0, 160, 20}}}},
         {"alternative of another size",
          {0, 0, 30, 20},
          {{{0, 0, 30, 20}, {100, 0, 150, 20}}},
-         {{DrawStep::Fill, Paint::Black, key, {}},
-          {DrawStep::Fill, Paint::KeyBackground, {11, 11, 69, 29}, {}},
-          {DrawStep::Copy, Paint::Black, {26, 11, 54, 29}, {1, 1, 29, 19}}}},
+         {{DrawStep::Fill, KeyPaint::Black, key, {}},
+          {DrawStep::Fill, KeyPaint::KeyBackground, {11, 11, 69, 29}, {}},
+          {DrawStep::Copy, KeyPaint::Black, {26, 11, 54, 29}, {1, 1, 29, 19}}}},
         {"face larger than the key is cropped about its centre",
          {0, 0, 100, 40},
          {},
-         {{DrawStep::Fill, Paint::Black, key, {}},
-          {DrawStep::Fill, Paint::KeyBackground, {11, 11, 69, 29}, {}},
-          {DrawStep::Copy, Paint::Black, {11, 11, 69, 29}, {21, 11, 79, 29}}}},
+         {{DrawStep::Fill, KeyPaint::Black, key, {}},
+          {DrawStep::Fill, KeyPaint::KeyBackground, {11, 11, 69, 29}, {}},
+          {DrawStep::Copy, KeyPaint::Black, {11, 11, 69, 29}, {21, 11, 79, 29}}}},
     };
     for (const Case& c : cases) {
         CMapKey k("K", key, 1);
