@@ -13,18 +13,15 @@
 #include "terminal/commands.h"
 #include "terminal/messages.h"
 #include "terminal/type_ahead.h"
+#include "platform/child_process.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
 
 #include <chrono>
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 CSession* Session = nullptr;
 
@@ -276,22 +273,7 @@ void DestroySession()
 
 bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> ptrs;
-    for (auto& a : argv)
-        ptrs.push_back(a.data());
-    ptrs.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    if (!Wnd.strProgramDir.empty())
-        ::posix_spawn_file_actions_addchdir_np(&actions, Wnd.strProgramDir.c_str());
-    pid_t pid = 0;
-    bool started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, ptrs.data(), environ) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (started)
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach(); // reaped when it ends
-    return started;
+    return StartChild(program, args, Wnd.strProgramDir) != 0;
 }
 
 bool StartInstance(const std::string& path, bool printer)

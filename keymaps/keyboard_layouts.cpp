@@ -12,6 +12,7 @@ constexpr int kQuarter = 6;     // a quarter of a key unit, pixels
 constexpr int kKeyHeight = 22;
 constexpr int kRowPitch = 24;
 constexpr int kFirstRowGap = 12;
+constexpr int kPictureTop = 22; // room above the keys for the viewer's state label
 constexpr int kFaceBand = 160;  // each state's faces lie in a band of the bitmap
 constexpr int kTile = 22;
 
@@ -65,7 +66,7 @@ constexpr std::uint32_t kHiddenKeyCode = 0xFF00; // default code of a key no pic
 
 KeyRect PictureRect(const PhysicalKey& k)
 {
-    int top = k.nRow == 0 ? 0 : kFirstRowGap + k.nRow * kRowPitch;
+    int top = kPictureTop + (k.nRow == 0 ? 0 : kFirstRowGap + k.nRow * kRowPitch);
     int height = kKeyHeight + (k.nRows - 1) * kRowPitch;
     int left = k.nQuarterX * kQuarter;
     return {left, top, left + k.nQuarterWidth * kQuarter - 2, top + height};
@@ -92,7 +93,7 @@ LayoutKey MakeKey(const std::string& name, const KeyRect& rect, const KeyTableSe
         std::uint32_t c = tables.tables[s][index];
         KeyFace& f = key.faces[s];
         if (shown) {
-            int dy = static_cast<int>(s) * kFaceBand;
+            int dy = static_cast<int>(s) * kFaceBand - kPictureTop;
             f.rect = {rect.left, rect.top + dy, rect.right, rect.bottom + dy};
         }
         f.nFunction = IsFunctionCode(c);

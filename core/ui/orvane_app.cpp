@@ -21,6 +21,7 @@
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "core/wnd_defaults.h"
+#include "platform/child_process.h"
 #include "platform/paths.h"
 #include "platform/resource_file.h"
 #include "platform/string_table.h"
@@ -37,7 +38,6 @@
 #include <QFontDatabase>
 #include <QResource>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -302,8 +302,7 @@ int COrvaneApp::ExitInstance(int loopResult)
     CloseAuditFile();
     DeleteAuditLock();
     UnloadResourceLibrary();
-    if (Wnd.hKeyMapProcess > 0)
-        ::kill(Wnd.hKeyMapProcess, SIGTERM);
+    TerminateChild(Wnd.hKeyMapProcess); // the viewer, while it is still our child
     restoreOverrideCursor();
     return loopResult;
 }

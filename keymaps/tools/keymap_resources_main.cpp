@@ -1,6 +1,7 @@
 // Writes the generated parts of the map programs' resource file into one folder: the
 // 101-key default map (193.txt), the 122-key layout (210.txt) and the key-face bitmap
-// (192.png), all from the one key list of keymaps/keyboard_layouts.h.
+// (192.png), all from the one key list of keymaps/keyboard_layouts.h, and the viewer's three
+// animated patterns (135.png, 176.png, 177.png).
 #include "keymaps/keyboard_layouts.h"
 #include "platform/file_io.h"
 #include "terminal/key_translation.h"
@@ -45,6 +46,24 @@ QImage FaceBitmap()
     return image;
 }
 
+// 16 x 8 diagonal stripes with a period of 8, so that each 8 x 8 cut one pixel further
+// right is the next frame of the animation.
+QImage PatternBitmap(QColor a, QColor b)
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixelColor(x, y, (x + y) % 8 < 4 ? a : b);
+    return image;
+}
+
+bool SavePatterns(const std::string& dir)
+{
+    return PatternBitmap(Qt::red, Qt::yellow).save(QString::fromStdString(dir + "135.png"), "PNG") &&
+           PatternBitmap(Qt::black, Qt::white).save(QString::fromStdString(dir + "176.png"), "PNG") &&
+           PatternBitmap(Qt::blue, Qt::cyan).save(QString::fromStdString(dir + "177.png"), "PNG");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +77,6 @@ int main(int argc, char** argv)
     const std::string dir = std::string(argv[1]) + "/";
     bool ok = ReplaceFileContents(dir + "193.txt", LayoutText(kKeyboard101)) &&
               ReplaceFileContents(dir + "210.txt", LayoutText(kKeyboard122)) &&
-              FaceBitmap().save(QString::fromStdString(dir + "192.png"), "PNG");
+              FaceBitmap().save(QString::fromStdString(dir + "192.png"), "PNG") && SavePatterns(dir);
     return ok ? 0 : 1;
 }

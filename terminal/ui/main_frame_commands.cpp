@@ -9,7 +9,9 @@
 #include "core/ui/window_helpers.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
+#include "dialogs/keyboard_map_rules.h"
 #include "dialogs/ui/about_dialogs.h"
+#include "dialogs/ui/keyboard_map_dialog.h"
 #include "dialogs/ui/preferences_dialog.h"
 #include "host/inbound_3270.h"
 #include "host/session.h"
@@ -124,6 +126,8 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_SAVE_SESSION_AS, [this] { SaveSessionFileAs(this, kSaveSession, false); });
     SetCommandHandler(ID_CONNECT, [] { Connect(); });
     SetCommandHandler(ID_TRACE, [] { TraceCommand(); });
+    SetCommandHandler(ID_KEYBOARD_SETTINGS, [this] { RunKeyboardMapDialog(this); });
+    SetCommandHandler(ID_CURRENT_KEY_MAP, [] { StartViewerProgram(); });
     SetCommandHandler(ID_DISCONNECT, [] { Disconnect(); });
     SetCommandHandler(ID_CONNECT_BUTTON, [this] {
         CommandAction(ID_CONNECT_BUTTON)->isChecked() ? Connect() : Disconnect();

@@ -1,6 +1,7 @@
 #include "automation/ui/macro_dialogs.h"
 
 #include "../macros/macro_fixture.h"
+#include "../support/answering_sink.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "automation/macro_dialog_rules.h"
@@ -22,22 +23,6 @@
 
 namespace {
 
-// Answers every message box with `answer` and keeps its text.
-class AnsweringSink : public IUiSink {
-public:
-    int answer = IDYES;
-    std::vector<std::string> boxes;
-    void Post(UiTarget, unsigned, std::uintptr_t, std::intptr_t) override {}
-    void StartTimer(UiTarget, unsigned, unsigned) override {}
-    void StopTimer(UiTarget, unsigned) override {}
-    int MessageBox(const std::string& text, const std::string&, unsigned, bool) override
-    {
-        boxes.push_back(text);
-        return answer;
-    }
-    void Beep() override {}
-    bool IsUiThread() const override { return true; }
-};
 
 template <class W>
 W* Child(QDialog& d, const char* name)

@@ -1,0 +1,40 @@
+# Sourced by the system tests that drive X programs: a private temporary folder, the
+# processes to end at exit, a failure message, and a fresh Xvfb display in DISPLAY.
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT INT TERM
+fail() { echo "FAIL: $*" >&2; [ -f "$tmp/app.out" ] && cat "$tmp/app.out" >&2; exit 1; }
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_STATE_HOME=$tmp/home/.local/state
+export XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp/tmp
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# start_xvfb FIRST LAST: the first free display number of that range.
+start_xvfb() {
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; unset QT_QPA_PLATFORM; return 0; }
+  done
+  fail "no Xvfb display"
+}
+
+# wait_window NAME-REGEX → $win
+wait_window() {
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) && [ -n "$win" ] && return 0
+    sleep 0.1
+  done
+  fail "no window named $1"
+}
