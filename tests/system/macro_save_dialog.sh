@@ -6,60 +6,12 @@
 # end record, it is 0600, and the recording's temporary file is gone.
 set -euo pipefail
 build=${1:?build directory}
-bin=$build/bin/orvane
-host=$build/bin/fake_tn3270_host
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
-command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
-
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT INT TERM
-fail() { echo "FAIL: $*" >&2; [ -f "$tmp/app.out" ] && cat "$tmp/app.out" >&2; exit 1; }
-
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_STATE_HOME=$tmp/home/.local/state
-export XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp/tmp
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$TMPDIR" "$tmp/macros" && chmod 700 "$XDG_RUNTIME_DIR"
-touch "$tmp/blocker"
-export ORVANE_MACHINE_CONFIG=$tmp/blocker/orvane
-
-"$host" >"$tmp/host.out" 2>"$tmp/host.err" &
-pids+=("$!")
-port=""
-for _ in $(seq 100); do
-  port=$(awk '/^PORT/ {print $2}' "$tmp/host.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || fail "fake host did not start"
-
-printf '[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nConnection=TN3270\r\nHostName=127.0.0.1\r\nPortNumber=%s\r\nTN3270E=False\r\nAutoConnect=True\r\n[Macro]\r\nMacroFilePath=%s/macros/\r\n' \
-  "$port" "$tmp" >"$tmp/macro.dcnf"
-
-display=""
-for n in $(seq 121 150); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=("$!")
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  [ -e "/tmp/.X11-unix/X$n" ] && { display=":$n"; break; }
-done
-[ -n "$display" ] || fail "no Xvfb display"
-export DISPLAY=$display
-unset QT_QPA_PLATFORM
-
-"$bin" "$tmp/macro.dcnf" >"$tmp/app.out" 2>&1 &
-pids+=("$!")
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name '^Orvane - macro' 2>/dev/null | tail -1) && [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no emulator window"
+. "$(dirname "$0")/lib/x_session.sh"
+mkdir -p "$tmp/macros"
+x_start_host "$build/bin/fake_tn3270_host"
+x_wait_port
+x_start_display
+x_start_emulator "$build" "[Macro]\r\nMacroFilePath=$tmp/macros/\r\n"
 sleep 3 # connect, negotiate, logon screen
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 sleep 0.3

@@ -6,15 +6,23 @@ command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
+  exec 3>&- 2>/dev/null || true
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
-fail() { echo "FAIL: $*" >&2; [ -f "$tmp/app.out" ] && cat "$tmp/app.out" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  for f in app.out host.out host.err; do [ -f "$tmp/$f" ] && cat "$tmp/$f" >&2; done
+  exit 1
+}
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_STATE_HOME=$tmp/home/.local/state
 export XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp/tmp
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# no machine-wide settings: the machine store's folder cannot exist under a plain file
+touch "$tmp/blocker"
+export ORVANE_MACHINE_CONFIG=$tmp/blocker/orvane
 
 # start_xvfb FIRST LAST: the first free display number of that range.
 start_xvfb() {
