@@ -10,6 +10,7 @@
 #include "core/wnd_data.h"
 #include "dialogs/ui/about_dialogs.h"
 #include "dialogs/ui/color_scheme_dialog.h"
+#include "dialogs/ui/font_dialog.h"
 #include "dialogs/ui/preferences_dialog.h"
 #include "host/inbound_3270.h"
 #include "host/session.h"
@@ -111,6 +112,7 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_SUPPORT, [this] { RunSupportDialog(m_view); });
     SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
     SetCommandHandler(ID_COLOR_SETTINGS, [this] { RunColorSchemeDialog(this); });
+    SetCommandHandler(ID_FONT_SETTINGS, [this] { RunFontDialog(this); });
     openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
