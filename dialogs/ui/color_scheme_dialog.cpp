@@ -65,18 +65,6 @@ void StoreSchemeSetting(const std::string& name)
     }
 }
 
-QPushButton* OkButton(QDialogButtonBox* buttons) { return Control(buttons->button(QDialogButtonBox::Ok), 1); }
-
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    OkButton(buttons);
-    Control(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 // A push button shown as a plain field of its colour.
 class CColourButton : public QPushButton {
 public:
@@ -146,12 +134,12 @@ std::string AskSchemeName(QWidget* parent, const std::vector<std::string>& secti
     names->setCurrentIndex(names->findText(QString::fromStdString(current), Qt::MatchExactly));
     names->setEditText(names->currentIndex() < 0 ? QString() : QString::fromStdString(current));
     names->lineEdit()->selectAll();
-    auto* buttons = OkCancel(&d);
+    auto* buttons = OkCancelButtons(&d);
     layout->addWidget(names, 0, 0);
     layout->addWidget(buttons, 1, 0);
     const std::string def = DefaultSchemeName();
     auto enableOk = [&] {
-        OkButton(buttons)->setEnabled(CheckSchemeName(names->currentText().toStdString(), def) !=
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(CheckSchemeName(names->currentText().toStdString(), def) !=
                                       SchemeNameCheck::Unusable);
     };
     QObject::connect(names, &QComboBox::editTextChanged, &d, enableOk);
@@ -279,7 +267,7 @@ private:
         for (QWidget* w : std::initializer_list<QWidget*>{m_delete, m_save, m_saveAs, byDefault})
             schemeButtons->addWidget(w);
         grid->addLayout(schemeButtons, 7, 0, 1, 2);
-        grid->addWidget(OkCancel(this), 8, 0, 1, 2);
+        grid->addWidget(OkCancelButtons(this), 8, 0, 1, 2);
         connect(m_schemes, &QComboBox::activated, this, [this] { OnSchemeChosen(); });
         connect(m_otherFg, &QPushButton::clicked, this, [this] { PickColour(ColorSide::Foreground); });
         connect(m_otherBg, &QPushButton::clicked, this, [this] { PickColour(ColorSide::Background); });

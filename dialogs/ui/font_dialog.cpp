@@ -105,13 +105,9 @@ private:
         m_autoWindow = Control(new QCheckBox(QStringLiteral("Window follows the font"), this), 1007);
         grid->addWidget(m_autoFont, 3, 0, 1, 3);
         grid->addWidget(m_autoWindow, 4, 0, 1, 3);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        Control(buttons->button(QDialogButtonBox::Ok), 1);
-        Control(buttons->button(QDialogButtonBox::Cancel), 2);
+        auto* buttons = OkCancelButtons(this);
         m_apply = Control(buttons->addButton(QDialogButtonBox::Apply), 1026);
         grid->addWidget(buttons, 5, 0, 1, 3);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(m_apply, &QPushButton::clicked, this, [this] {
             if (Apply())
                 m_apply->setEnabled(false);
