@@ -256,10 +256,10 @@ private:
         m_otherFg = Control(new QPushButton(QStringLiteral("Other foreground..."), this), 1010);
         m_otherBg = Control(new QPushButton(QStringLiteral("Other background..."), this), 1011);
         m_single = Control(new QCheckBox(QStringLiteral("Single background"), this), 4002);
-        m_delete = Control(new QPushButton(QStringLiteral("Delete"), this), 5084);
-        m_save = Control(new QPushButton(QStringLiteral("Save"), this), 5086);
-        m_saveAs = Control(new QPushButton(QStringLiteral("Save As..."), this), 5087);
-        auto* byDefault = Control(new QPushButton(QStringLiteral("Default"), this), 5088);
+        m_delete = Control(new QPushButton(QStringLiteral("&Delete"), this), 5084);
+        m_save = Control(new QPushButton(QStringLiteral("&Save"), this), 5086);
+        m_saveAs = Control(new QPushButton(QStringLiteral("Save &As..."), this), 5087);
+        auto* byDefault = Control(new QPushButton(QStringLiteral("De&fault"), this), 5088);
         int row = 2;
         for (QWidget* w : std::initializer_list<QWidget*>{m_otherFg, m_otherBg, m_single})
             grid->addWidget(w, row++, 1);

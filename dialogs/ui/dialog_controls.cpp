@@ -15,7 +15,7 @@ QString ResText(unsigned id) { return QString::fromStdString(LoadResString(id).v
 QDialogButtonBox* OkCancelButtons(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    Control(buttons->button(QDialogButtonBox::Ok), 1);
+    Control(buttons->button(QDialogButtonBox::Ok), 1)->setDefault(true);
     Control(buttons->button(QDialogButtonBox::Cancel), 2);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -20,7 +20,8 @@ W* Control(W* widget, unsigned id)
 
 QString ResText(unsigned id);
 
-// OK (control 1) and Cancel (control 2) wired to the dialog's accept and reject.
+// OK (control 1, the default button) and Cancel (control 2) wired to the dialog's accept
+// and reject.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // Runs the dialog modally as the open settings dialog; its result.
