@@ -12,6 +12,16 @@ QPointer<QDialog> g_openDialog;
 
 QString ResText(unsigned id) { return QString::fromStdString(LoadResString(id).value_or("")); }
 
+QDialogButtonBox* OkCancelButtons(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    Control(buttons->button(QDialogButtonBox::Ok), 1)->setDefault(true);
+    Control(buttons->button(QDialogButtonBox::Cancel), 2);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 int RunSettingsDialog(QDialog& dialog)
 {
     QPointer<QDialog> outer = g_openDialog;

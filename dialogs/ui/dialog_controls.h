@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QString>
 
 // Object name and accessible name "ctl<id>".
@@ -17,6 +19,10 @@ W* Control(W* widget, unsigned id)
 }
 
 QString ResText(unsigned id);
+
+// OK (control 1, the default button) and Cancel (control 2) wired to the dialog's accept
+// and reject.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // Runs the dialog modally as the open settings dialog; its result.
 int RunSettingsDialog(QDialog& dialog);

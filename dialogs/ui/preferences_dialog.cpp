@@ -176,12 +176,7 @@ private:
         m_browse = Control(new QPushButton(QStringLiteral("Browse..."), this), 5190);
         grid->addWidget(m_clientPath, row, 0, 1, 3);
         grid->addWidget(m_browse, row++, 3);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        Control(buttons->button(QDialogButtonBox::Ok), 1);
-        Control(buttons->button(QDialogButtonBox::Cancel), 2);
-        grid->addWidget(buttons, row, 0, 1, 4);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        grid->addWidget(OkCancelButtons(this), row, 0, 1, 4);
         connect(m_blinkGroup, &QButtonGroup::idClicked, this, [this](int mode) { OnBlinkMode(mode); });
         connect(m_rate, &QComboBox::activated, this, [this](int rate) { OnBlinkRate(rate); });
         connect(m_clear, &QPushButton::clicked, this, [this] { ClearShortName(); });

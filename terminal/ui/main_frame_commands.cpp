@@ -11,6 +11,8 @@
 #include "core/wnd_data.h"
 #include "dialogs/keyboard_map_rules.h"
 #include "dialogs/ui/about_dialogs.h"
+#include "dialogs/ui/color_scheme_dialog.h"
+#include "dialogs/ui/font_dialog.h"
 #include "dialogs/ui/keyboard_map_dialog.h"
 #include "dialogs/ui/preferences_dialog.h"
 #include "host/inbound_3270.h"
@@ -112,6 +114,8 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_ABOUT, [this] { RunAboutDialog(this); });
     SetCommandHandler(ID_SUPPORT, [this] { RunSupportDialog(m_view); });
     SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
+    SetCommandHandler(ID_COLOR_SETTINGS, [this] { RunColorSchemeDialog(this); });
+    SetCommandHandler(ID_FONT_SETTINGS, [this] { RunFontDialog(this); });
     openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_FILE_TRANSFER, [this] { RunFileTransferCommand(this, m_policy); });

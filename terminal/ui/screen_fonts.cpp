@@ -12,16 +12,6 @@
 
 namespace {
 
-bool InstalledFixed(const QString& family)
-{
-    if (family.isEmpty())
-        return false;
-    for (const QString& f : QFontDatabase::families())
-        if (f.compare(family, Qt::CaseInsensitive) == 0)
-            return QFontDatabase::isFixedPitch(f);
-    return false;
-}
-
 QString ScreenFaceSetting()
 {
     return QString::fromLatin1(Wnd.nSessionType == 2 ? Wnd.szScreenFontName : kPrinterScreenFace);
@@ -63,6 +53,16 @@ void AfterFont()
 }
 
 } // namespace
+
+bool InstalledFixed(const QString& family)
+{
+    if (family.isEmpty())
+        return false;
+    for (const QString& f : QFontDatabase::families())
+        if (f.compare(family, Qt::CaseInsensitive) == 0)
+            return QFontDatabase::isFixedPitch(f);
+    return false;
+}
 
 ScreenFontSet& ScreenFonts()
 {

@@ -26,6 +26,10 @@ struct ScreenFontSet {
 
 ScreenFontSet& ScreenFonts();
 
+// Whether `family` is installed (found without regard to case) and fixed pitch: the faces
+// the screen may show.
+bool InstalledFixed(const QString& family);
+
 // `requested` when it is an installed fixed-pitch family, else the first installed fallback,
 // else the system's fixed font.
 QString ResolveFixedFace(const QString& requested);

@@ -24,15 +24,6 @@
 
 namespace {
 
-template <class W>
-W& Ctl(QDialog& d, unsigned id)
-{
-    W* w = d.findChild<W*>(QStringLiteral("ctl%1").arg(id));
-    if (!w)
-        throw std::runtime_error("no control " + std::to_string(id));
-    return *w;
-}
-
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override

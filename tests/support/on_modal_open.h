@@ -1,10 +1,12 @@
-// Runs a step on the modal dialog of a test once it is open.
+// Runs a step on the modal dialog of a test once it is open; finds a dialog's control by its id.
 #pragma once
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 inline void OnOpen(std::function<void(QDialog&)> act)
 {
@@ -18,4 +20,13 @@ inline void OnOpen(std::function<void(QDialog&)> act)
         act(*dialog);
     });
     timer->start(10);
+}
+
+template <class W>
+W& Ctl(QWidget& dialog, unsigned id)
+{
+    W* w = dialog.findChild<W*>(QStringLiteral("ctl%1").arg(id));
+    if (!w)
+        throw std::runtime_error("no control " + std::to_string(id));
+    return *w;
 }

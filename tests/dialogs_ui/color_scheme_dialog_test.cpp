@@ -1,0 +1,249 @@
+#include "dialogs/ui/color_scheme_dialog.h"
+
+#include "../support/on_modal_open.h"
+#include "../support/string_table_fixture.h"
+#include "../support/temp_dir.h"
+#include "core/ui/qt_ui_sink.h"
+#include "core/wnd_data.h"
+#include "dialogs/ui/dialog_controls.h"
+#include "terminal/color_scheme_file.h"
+
+#include <QColorDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned kRedRow = 9, kHotSpotRow = 16;
+constexpr unsigned kBlackFg = 2002, kRedFg = 2006, kBlueBg = 2030;
+
+// Answers the message box that `open` brings up with `button`; its text.
+QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()>& open)
+{
+    QString text;
+    OnOpen([&text, button](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->button(button)->click();
+    });
+    open();
+    return text;
+}
+
+std::string Res(unsigned id) { return ResText(id).toStdString(); }
+
+class ColorSchemeDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadSourceStringTable());
+        Wnd = CWndData{};
+        Wnd.nSessionType = 2;
+        Wnd.strUserDir = m_dir.path().string();
+        SetDefaultColors(Wnd.ColorScheme);
+    }
+    std::string Colors() const { return m_dir.Read("Colors.ini"); }
+    void WriteNight()
+    {
+        ColorScheme night;
+        SetDefaultColors(night);
+        night.Foreground(kRedRow) = 0x0000C0;
+        m_dir.Write("Colors.ini", "");
+        ASSERT_EQ(SaveColorScheme("Night", night), 1);
+    }
+
+    CQtUiSink m_sink;
+    TempDir m_dir;
+};
+
+TEST_F(ColorSchemeDialogTest, DefaultSchemeOpensWithDeleteAndSaveDisabled)
+{
+    WriteNight();
+    OnOpen([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), Res(61313));
+        auto& schemes = Ctl<QComboBox>(d, 1008);
+        ASSERT_EQ(schemes.count(), 2);
+        EXPECT_EQ(schemes.itemText(0), "Default");
+        EXPECT_EQ(schemes.itemText(1), "Night");
+        EXPECT_FALSE(Ctl<QPushButton>(d, 5084).isEnabled());
+        EXPECT_FALSE(Ctl<QPushButton>(d, 5086).isEnabled());
+        EXPECT_EQ(Ctl<QListWidget>(d, 1000).count(), 19);
+        EXPECT_EQ(Ctl<QListWidget>(d, 1000).item(18)->text(), "Background");
+        d.reject();
+    });
+    EXPECT_FALSE(RunColorSchemeDialog(nullptr));
+}
+
+TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
+{
+    WriteNight();
+    SetText(Wnd.szColorScheme, "Night");
+    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+    const ColorScheme opening = Wnd.ColorScheme;
+    const std::string file = Colors();
+    OnOpen([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Colour Settings - Night");
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kRedFg).click();
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu); // previewed at once
+        Ctl<QCheckBox>(d, 4002).click();                             // single background off
+        EXPECT_EQ(Wnd.ColorScheme.words[kSingleBackground], 0u);
+        d.reject();
+    });
+    EXPECT_FALSE(RunColorSchemeDialog(nullptr));
+    EXPECT_EQ(Wnd.ColorScheme.words, opening.words);
+    EXPECT_EQ(Colors(), file);
+    EXPECT_STREQ(Wnd.szColorScheme, "Night");
+    EXPECT_EQ(Wnd.bModified, 0);
+}
+
+TEST_F(ColorSchemeDialogTest, SaveAsWritesTheSectionAndOkStoresTheName)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kBlueBg).click(); // single background: the common background
+        EXPECT_EQ(Wnd.ColorScheme.words[kBackground], 0xFF0000u);
+        EXPECT_EQ(Ctl<QComboBox>(d, 1008).count(), 0); // the default turned unnamed
+        OnOpen([](QDialog& name) {
+            auto& combo = Ctl<QComboBox>(name, 2051);
+            auto& ok = Ctl<QPushButton>(name, 1);
+            for (const char* refused : {"", "default", "Current scheme"}) {
+                combo.setEditText(refused);
+                EXPECT_FALSE(ok.isEnabled()) << refused;
+            }
+            combo.setEditText("Night");
+            ok.click();
+        });
+        Ctl<QPushButton>(d, 5087).click();
+        EXPECT_EQ(d.windowTitle().toStdString(), "Colour Settings - Night");
+        EXPECT_TRUE(Ctl<QPushButton>(d, 5086).isEnabled());
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunColorSchemeDialog(nullptr));
+    EXPECT_STREQ(Wnd.szColorScheme, "Night");
+    EXPECT_EQ(Wnd.bModified, 1);
+    const std::string file = Colors();
+    EXPECT_NE(file.find("[Night]\r\nProtected Alpha (normal)=16776960,0\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("HotSpots=0,16777215\r\nCrosshairs=16777215\r\nBackground=16711680\r\nSingle background=1\r\n"),
+              std::string::npos)
+        << file;
+}
+
+TEST_F(ColorSchemeDialogTest, SaveAsRefusesBadNamesAndAsksBeforeReplacingInAnyCase)
+{
+    WriteNight();
+    const std::string file = Colors();
+    std::vector<QString> asked;
+    OnOpen([&asked](QDialog& d) {
+        OnOpen([&asked](QDialog& name) {
+            auto& combo = Ctl<QComboBox>(name, 2051);
+            combo.setEditText("Ni]ght");
+            asked.push_back(AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(name, 1).click(); }));
+            EXPECT_TRUE(name.isVisible());
+            combo.setEditText("NIGHT");
+            asked.push_back(AnswerBox(QMessageBox::Cancel, [&] { Ctl<QPushButton>(name, 1).click(); }));
+            EXPECT_TRUE(name.isVisible());
+            name.reject();
+        });
+        Ctl<QPushButton>(d, 5087).click();
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].toStdString(), Res(62504));
+    EXPECT_EQ(asked[1].toStdString(), "A colour scheme named Night already exists. Do you want to replace it?");
+    EXPECT_EQ(Colors(), file);
+}
+
+TEST_F(ColorSchemeDialogTest, AnotherSchemeWithUnsavedEditsAsksFirst)
+{
+    WriteNight();
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kBlackFg).click();
+        auto& schemes = Ctl<QComboBox>(d, 1008);
+        schemes.setCurrentIndex(schemes.findText("Night"));
+        const QString asked = AnswerBox(QMessageBox::No, [&] { emit schemes.activated(schemes.currentIndex()); });
+        EXPECT_EQ(asked.toStdString(), Res(61235));
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0u); // the edit stays
+        EXPECT_EQ(schemes.currentIndex(), -1);               // still the unnamed scheme
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+}
+
+TEST_F(ColorSchemeDialogTest, CancelledColourPickerChangesNothing)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        OnOpen([](QDialog& picker) {
+            EXPECT_NE(qobject_cast<QColorDialog*>(&picker), nullptr);
+            EXPECT_TRUE(static_cast<QColorDialog&>(picker).testOption(QColorDialog::DontUseNativeDialog));
+            picker.reject();
+        });
+        Ctl<QPushButton>(d, 1010).click();
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu);
+        EXPECT_EQ(Ctl<QComboBox>(d, 1008).currentText(), "Default"); // not modified
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+}
+
+TEST_F(ColorSchemeDialogTest, BlackHotSpotTextRefusesItsColour)
+{
+    Wnd.bHotSpotBlackText = 1;
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kHotSpotRow);
+        const QString asked = AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(d, kRedFg).click(); });
+        EXPECT_EQ(asked.toStdString(), Res(61430));
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kHotSpotRow), 0u);
+        EXPECT_EQ(Ctl<QComboBox>(d, 1008).currentText(), "Default");
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+}
+
+TEST_F(ColorSchemeDialogTest, FailedSaveIsReportedAndTheDialogStays)
+{
+    WriteNight();
+    SetText(Wnd.szColorScheme, "Night");
+    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+    std::filesystem::permissions(m_dir.File("Colors.ini"), std::filesystem::perms::owner_read);
+    QString asked;
+    OnOpen([&asked](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kBlackFg).click();
+        asked = AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(d, 5086).click(); });
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0u); // the edit is not lost
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+    EXPECT_EQ(asked.toStdString(), "The colour scheme Night could not be saved.");
+    EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000C0u);
+}
+
+TEST_F(ColorSchemeDialogTest, CloseOfTheMainWindowEndsThePickerAndTheDialogAsCancel)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kBlackFg).click();
+        OnOpen([](QDialog& picker) {
+            static_cast<QColorDialog&>(picker).setCurrentColor(Qt::green);
+            CancelOpenSettingsDialog();
+        });
+        Ctl<QPushButton>(d, 1011).click();
+    });
+    EXPECT_FALSE(RunColorSchemeDialog(nullptr));
+    EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu);
+    EXPECT_EQ(Wnd.ColorScheme.words[kBackground], 0u);
+}
+
+} // namespace
