@@ -16,6 +16,7 @@ void WaitDelay(std::uint32_t milliseconds)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end the delay 5% early
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(int(milliseconds));
     loop.exec();
