@@ -21,6 +21,7 @@
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
+#include "terminal/ui/key_table_window.h"
 #include "terminal/ui/view_mouse.h"
 
 #include <QAction>
@@ -137,6 +138,7 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_EDIT_COPY, [this] { m_view->Mouse().Copy(); });
     SetCommandHandler(ID_EDIT_PASTE, [this] { m_view->Mouse().Paste(); });
     SetCommandHandler(ID_EDIT_SELECT_ALL, [this] { m_view->Mouse().SelectAll(); });
+    SetCommandHandler(ID_DEFAULT_KEY_TABLE, [] { OnDefaultKeyboardTable(); });
     SetCommandHandler(ID_PRINTER_PA1, [] { ShortRead(AID_PA1); });
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
     SetCommandHandler(ID_CANCEL_PRINT_JOB, [] { PostPrinterCancel(); });
