@@ -5,6 +5,7 @@
 #include "host/presentation_space.h"
 #include "platform/file_io.h"
 #include "printer/print_job.h"
+#include "terminal/keyboard_view.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,10 +36,14 @@ std::string PrintScreenText()
 {
     std::string text;
     const std::uint32_t cols = PS.m_nCols;
-    for (std::uint32_t a = 0; a < PS.m_nSize; ++a) {
+    // A marked selection prints its rows, blank outside its columns.
+    const CellRange all{0, 0, cols ? cols - 1 : 0, PS.m_nRows ? PS.m_nRows - 1 : 0};
+    const CellRange range = KeyboardView().MarkedRange().value_or(all);
+    for (std::uint32_t a = range.top * cols; a < PS.m_nSize && a < (range.bottom + 1) * cols; ++a) {
         const std::uint8_t c = PS.m_pChars[a];
         const CellAttr& attr = PS.m_pAttrs[a];
-        if (PS.IsFieldAttribute(a) || !PS.IsDisplay(a) || c == 0)
+        const bool outside = a % cols < range.left || a % cols > range.right;
+        if (outside || PS.IsFieldAttribute(a) || !PS.IsDisplay(a) || c == 0)
             text += ' ';
         else if ((attr.nSet & 0xFF) == 0 && !(attr.nAttr & ATTR_GE))
             text += char(c);

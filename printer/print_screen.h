@@ -1,6 +1,6 @@
-// Print screen to a file: the presentation space row by row, one byte per cell and CR LF
-// after each row; field attributes, non-display cells and nulls are blanks, graphic-set
-// cells their plain substitutes.
+// Print screen to a file: the presentation space row by row (only the rows of a marked
+// selection, blank outside its columns), one byte per cell and CR LF after each row; field
+// attributes, non-display cells and nulls are blanks, graphic-set cells their substitutes.
 #pragma once
 
 #include <string>

@@ -3,7 +3,10 @@
 // view (tests, printer sessions) every call does nothing and no selection is marked.
 #pragma once
 
+#include "terminal/selection_text.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class IKeyboardView {
@@ -27,6 +30,8 @@ public:
     virtual void InvalidateScreen(bool now) { (void)now; }
     virtual bool IsSelectionMarked() const { return false; }
     virtual bool SelectionStartedByMouse() const { return false; }
+    // The marked rectangle, when a selection is marked.
+    virtual std::optional<CellRange> MarkedRange() const { return std::nullopt; }
     virtual void ClearSelection() {}
     // Marks the rectangle between two buffer addresses.
     virtual void MarkSelection(std::uint32_t from, std::uint32_t to)

@@ -3,6 +3,8 @@
 #include "core/wnd_data.h"
 #include "host/session_peers.h"
 #include "platform/ui_sink.h"
+#include "terminal/hot_spot_run.h"
+#include "terminal/hot_spots.h"
 #include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 #include "terminal/oia.h"
@@ -50,4 +52,8 @@ void InstallViewPeers()
     p.ShowCursor = ShowCursor;
     p.RedrawCursor = RedrawCursor;
     p.ClearSelection = ClearSelection;
+    p.ClearHotSpotsAndCrosshairs = [] {
+        HotSpots().ClearHits();
+        CancelHotSpotKeys();
+    };
 }

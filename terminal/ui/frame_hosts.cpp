@@ -1,5 +1,7 @@
 #include "terminal/ui/frame_hosts.h"
 
+#include "terminal/hot_spots.h"
+
 #include "core/helpers.h"
 
 #include "core/policy.h"
@@ -77,6 +79,12 @@ void CFrameSessionFileHost::ShowMainWindow()
     m_frame.showNormal();
     m_frame.raise();
     m_frame.activateWindow();
+}
+
+bool CFrameSessionFileHost::LoadHotSpotSet(const std::string& name)
+{
+    HotSpots().ClearHits();
+    return HotSpots().Load(name);
 }
 
 void InstallFramePeers(CMainFrame& frame)

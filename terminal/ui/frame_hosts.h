@@ -21,6 +21,7 @@ public:
     void RefreshView() override;
     void UpdateWindowTitle() override;
     void ShowMainWindow() override;
+    bool LoadHotSpotSet(const std::string& name) override;
 
 private:
     CMainFrame& m_frame;

@@ -26,6 +26,8 @@
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
+#include "terminal/ui/key_table_window.h"
+#include "terminal/ui/view_mouse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,6 +145,11 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_STOP_RECORDING, [] { RecordMacro(true); });
     SetCommandHandler(ID_RECORD_BUTTON, [] { RecordMacro(Wnd.bMacroRecording != 0); });
     SetCommandHandler(ID_MANAGE_MACROS, [] { ManageMacrosCommand(); });
+    SetCommandHandler(ID_EDIT_CUT, [this] { m_view->Mouse().Cut(); });
+    SetCommandHandler(ID_EDIT_COPY, [this] { m_view->Mouse().Copy(); });
+    SetCommandHandler(ID_EDIT_PASTE, [this] { m_view->Mouse().Paste(); });
+    SetCommandHandler(ID_EDIT_SELECT_ALL, [this] { m_view->Mouse().SelectAll(); });
+    SetCommandHandler(ID_DEFAULT_KEY_TABLE, [] { OnDefaultKeyboardTable(); });
     SetCommandHandler(ID_PRINTER_PA1, [] { ShortRead(AID_PA1); });
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
     SetCommandHandler(ID_CANCEL_PRINT_JOB, [] { PostPrinterCancel(); });

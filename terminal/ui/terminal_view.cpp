@@ -18,6 +18,7 @@
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/view_keyboard.h"
 #include "terminal/view_peers.h"
+#include "terminal/ui/view_mouse.h"
 #include "terminal/ui/view_screen.h"
 
 #include <QPainter>
@@ -34,6 +35,7 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_screenPaint = std::make_unique<CViewScreen>(*this);
+    m_mouse = std::make_unique<CViewMouse>(*this);
     if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink())) {
         sink->SetReceiver(UiTarget::View, this);
         // Host records post these; while one is pending the next merges into it.
@@ -314,6 +316,16 @@ void CTerminalView::keyReleaseEvent(QKeyEvent* e)
 {
     HandleViewKeyRelease(*e);
 }
+
+void CTerminalView::mousePressEvent(QMouseEvent* e) { m_mouse->Press(*e); }
+
+void CTerminalView::mouseMoveEvent(QMouseEvent* e) { m_mouse->Move(*e); }
+
+void CTerminalView::mouseReleaseEvent(QMouseEvent* e) { m_mouse->Release(*e); }
+
+void CTerminalView::mouseDoubleClickEvent(QMouseEvent*) {}
+
+void CTerminalView::contextMenuEvent(QContextMenuEvent* e) { m_mouse->ContextMenu(*e); }
 
 void CTerminalView::focusInEvent(QFocusEvent* e)
 {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+class CViewMouse;
 class CViewScreen;
 struct ColorScheme;
 
@@ -46,6 +47,7 @@ public:
     QImage& ScreenImage() { return m_renderer.EditImage(); }
     CScreenRenderer& Renderer() { return m_renderer; }
     CViewScreen& Screen() { return *m_screenPaint; }
+    CViewMouse& Mouse() { return *m_mouse; }
 
     // Scroll geometry of the view.
     void ResetScrollBars();
@@ -69,6 +71,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // A double click does nothing more than its first press did.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     // Tab and Shift+Tab are keys of the terminal, not moves of the focus.
@@ -85,4 +93,5 @@ private:
     bool m_blinkRepaint = false;
     bool m_holdFont = false;
     std::unique_ptr<CViewScreen> m_screenPaint;
+    std::unique_ptr<CViewMouse> m_mouse;
 };

@@ -10,6 +10,7 @@
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/screen_painter.h"
 #include "terminal/ui/terminal_view.h"
+#include "terminal/ui/view_mouse.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -72,6 +73,7 @@ void CViewScreen::Paint(QPainter& p, const QRect& damaged)
     const QRect area = ScreenArea();
     const int height = std::min(image.height(), area.height() + Wnd.nScrollY);
     p.drawImage(QPoint(-Wnd.nScrollX, -Wnd.nScrollY), image, QRect(0, 0, image.width(), height));
+    m_view.Mouse().PaintHotSpots(p);
     if (Wnd.bCursorShown && Wnd.nSessionType == kDisplaySession)
         Invert(p, CursorRect());
     if (SelectionShown())
@@ -217,6 +219,13 @@ void CViewScreen::RepaintNow(bool scrollToCursor)
 }
 
 bool CViewScreen::IsSelectionMarked() const { return m_bMarked; }
+
+std::optional<CellRange> CViewScreen::MarkedRange() const
+{
+    if (!m_bMarked || PS.m_nCols == 0)
+        return std::nullopt;
+    return RangeOfAddresses(m_nMarkFrom, m_nMarkTo, PS.m_nCols);
+}
 
 QRect CViewScreen::SelectionRect() const
 {

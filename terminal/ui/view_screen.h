@@ -34,6 +34,7 @@ public:
     // `scrollToCursor` the cursor is scrolled into view.
     void RepaintNow(bool scrollToCursor);
     bool IsSelectionMarked() const override;
+    std::optional<CellRange> MarkedRange() const override;
     void ClearSelection() override;
     void MarkSelection(std::uint32_t from, std::uint32_t to) override;
 

@@ -2,6 +2,7 @@
 
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
+#include "terminal/keyboard_view.h"
 #include "tests/core/fake_ui_sink.h"
 #include "tests/support/string_table_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -51,6 +52,22 @@ TEST_F(PrintScreenTest, RowsEndInCrLfWithAttributesHiddenCellsAndNullsBlank)
     Cell(12, 'A');
     PS.m_bFormatted = 1;
     EXPECT_EQ(PrintScreenText(), "    OK Z\r\n" "+-|A   \r\n");
+}
+
+class MarkedView : public IKeyboardView {
+public:
+    std::optional<CellRange> MarkedRange() const override { return CellRange{2, 1, 4, 1}; }
+};
+
+TEST_F(PrintScreenTest, AMarkedSelectionPrintsItsRowsBlankOutsideItsColumns)
+{
+    for (std::uint32_t a = 0; a < 16; ++a)
+        Cell(a, static_cast<std::uint8_t>('a' + a));
+    MarkedView view;
+    SetKeyboardView(&view);
+    EXPECT_EQ(PrintScreenText(), "  klm   \r\n");
+    SetKeyboardView(nullptr);
+    EXPECT_EQ(PrintScreenText(), "abcdefgh\r\nijklmnop\r\n");
 }
 
 TEST_F(PrintScreenTest, FileIsStartedAnewOrAppended)

@@ -1,0 +1,102 @@
+#include "view_fixture.h"
+
+#include "automation/macro_ui.h"
+#include "host/code_page.h"
+#include "terminal/hot_spots.h"
+#include "terminal/ui/terminal_view.h"
+#include "terminal/ui/view_mouse.h"
+
+#include <QClipboard>
+
+namespace {
+
+class ViewMouseTest : public ViewPaintTest {
+protected:
+    void SetUp() override
+    {
+        ViewPaintTest::SetUp();
+        SelectCodePage(CodePageFromCCSID(37));
+        Field(0, 0x20);
+        Put(1, "ABCDEFG");
+        Put(81, "HIJKLMN");
+        Field(200, 0x00);
+        PS.UpdateFlags();
+        PS.m_nCursor = 201;
+        ShowFrame();
+        view = frame->View();
+        view->RecreateScreenImage();
+        view->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        HotSpots() = CHotSpotList();
+        ViewPaintTest::TearDown();
+    }
+    // The centre of a cell in viewport pixels.
+    QPoint At(int column, int row) const
+    {
+        return QPoint(column * cell.width + cell.width / 2 + 1, row * cell.height + cell.height / 2);
+    }
+    CTerminalView* view = nullptr;
+};
+
+TEST_F(ViewMouseTest, DragOverThreeColumnsAndTwoRowsThenCopy)
+{
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, At(2, 0));
+    QTest::mouseMove(view->viewport(), At(4, 1));
+    QMouseEvent move(QEvent::MouseMove, At(4, 1), view->viewport()->mapToGlobal(At(4, 1)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, At(4, 1));
+    ASSERT_TRUE(Wnd.bSelectionMarked);
+    EXPECT_EQ(PS.m_nCursor, 201u); // a drag does not move the cursor
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_COPY));
+    EXPECT_EQ(QApplication::clipboard()->text(), "BCD\r\nIJK\r\n");
+    EXPECT_FALSE(Wnd.bSelectionMarked);
+}
+
+TEST_F(ViewMouseTest, AClickMovesTheCursorAndReplayUsesTheSameHandler)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(5, 3));
+    EXPECT_EQ(PS.m_nCursor, 3u * 80 + 5);
+    ASSERT_TRUE(MacroUi().ClickCell);
+    MacroUi().ClickCell(7, 2);
+    EXPECT_EQ(PS.m_nCursor, 2u * 80 + 7);
+    MacroUi().DragCells(1, 0, 3, 1);
+    ASSERT_TRUE(Wnd.bSelectionMarked);
+    view->Mouse().Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "ABC\r\nHIJ\r\n");
+}
+
+TEST_F(ViewMouseTest, PasteFromTheClipboardFillsTheField)
+{
+    QApplication::clipboard()->setText("xy\x01z");
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(PS.m_pChars[201], 'x');
+    EXPECT_EQ(PS.m_pChars[202], 'y');
+    EXPECT_EQ(PS.m_pChars[203], 'z');
+    EXPECT_EQ(PS.m_nCursor, 201u);
+}
+
+TEST_F(ViewMouseTest, AHotSpotButtonIsDrawnAndAClickSendsItsKey)
+{
+    Put(161, "PF3 Exit");
+    Wnd.bUseHotSpots = 1;
+    HotSpots().defs.resize(1);
+    HotSpots().defs[0].Parse("PF3\\ Exit,<Pf3>,28672");
+    Wnd.bRescanHotSpots = 1;
+    Wnd.bScreenBitmapValid = 0;
+    view->viewport()->repaint();
+    ASSERT_EQ(HotSpots().buttons.size(), 1u);
+    const HotSpotRect r = HotSpots().buttons[0].rect;
+    EXPECT_EQ(r, (HotSpotRect{1 * cell.width + 1, 2 * cell.height, 9 * cell.width + 1, 3 * cell.height}));
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(r.left + 2, r.top + 3), ColorFromRef(Wnd.ColorScheme.words[kButtonFace]));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(3, 2));
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0][0], 0xF3);
+    EXPECT_EQ(PS.m_nCursor, 201u); // the click ran the button, it did not move the cursor
+}
+
+} // namespace
