@@ -1,6 +1,7 @@
 #include "core/ui/orvane_app.h"
 
 #include "automation/file_transfer.h"
+#include "automation/host_wait.h"
 #include "automation/macro_hooks.h"
 #include "automation/ui/macro_ui_peers.h"
 #include "core/audit_log.h"
@@ -289,6 +290,7 @@ int COrvaneApp::ExitInstance(int loopResult)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
     DestroySession(); // an SNA session has ended the client and joined its thread
     RemovePrinter();  // after the session's threads: the open job ends
+    RemoveHostWait();
     CloseTraceFiles();
     UnloadFmiInterface();
     CloseMutexHandle(Wnd.hPaintMutex);
@@ -314,6 +316,7 @@ int COrvaneApp::Run()
     InstallSnaPeers();
     InstallSessionTraces();
     InstallMacroUiPeers();
+    InstallHostWait();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;
