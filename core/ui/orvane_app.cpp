@@ -1,7 +1,9 @@
 #include "core/ui/orvane_app.h"
 
 #include "automation/file_transfer.h"
+#include "automation/host_wait.h"
 #include "automation/macro_hooks.h"
+#include "automation/ui/automation_bus.h"
 #include "automation/ui/macro_ui_peers.h"
 #include "core/audit_log.h"
 #include "core/command_line.h"
@@ -88,7 +90,11 @@ COrvaneApp::COrvaneApp(int& argc, char** argv) : QApplication(argc, argv)
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { m_sink.SetQuitting(); });
 }
 
-COrvaneApp::~COrvaneApp() { delete m_frame; }
+COrvaneApp::~COrvaneApp()
+{
+    m_automation.reset();
+    delete m_frame;
+}
 
 bool COrvaneApp::LoadResourceLibrary()
 {
@@ -171,8 +177,12 @@ bool COrvaneApp::InitInstance()
     InstallPrinter(&m_printDevice);
     if (!InitSessionAtStartup())
         return false;
-    if (Wnd.bStartedByOle)
+    if (Wnd.bStartedByOle) {
+        m_automation = std::make_unique<CAutomationBus>(*m_frame);
+        if (!m_automation->Start())
+            std::fprintf(stderr, "The automation names could not be had on the session bus.\n");
         return true;
+    }
     if (!m_bShowHidden) {
         m_frame->show();
         if (m_frame->isActiveWindow())
@@ -289,6 +299,8 @@ int COrvaneApp::ExitInstance(int loopResult)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
     DestroySession(); // an SNA session has ended the client and joined its thread
     RemovePrinter();  // after the session's threads: the open job ends
+    m_automation.reset();
+    RemoveHostWait();
     CloseTraceFiles();
     UnloadFmiInterface();
     CloseMutexHandle(Wnd.hPaintMutex);
@@ -313,6 +325,7 @@ int COrvaneApp::Run()
     InstallSnaPeers();
     InstallSessionTraces();
     InstallMacroUiPeers();
+    InstallHostWait();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <cstdint>
+#include <memory>
 
 class CMainFrame;
+class CAutomationBus;
 
 class COrvaneApp : public QApplication {
     Q_OBJECT
@@ -42,6 +44,7 @@ private:
     CQtUiSink m_sink;
     CupsPrintDevice m_printDevice; // used on the printer thread
     CMainFrame* m_frame = nullptr;
+    std::unique_ptr<CAutomationBus> m_automation; // instances started for automation
     bool m_bResLoaded = false;
     bool m_bQuitRequested = false;
     bool m_bShowHidden = false;

@@ -11,6 +11,7 @@
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 
 // The close sequence's steps on this frame: the session, the session file, the associated
@@ -75,6 +76,8 @@ void CMainFrame::closeEvent(QCloseEvent* e)
     if (RunClose() == CloseOutcome::Close) {
         m_closeApproved = true;
         e->accept();
+        if (!isVisible()) // a hidden window's close is no last window closed
+            QCoreApplication::quit();
     }
 }
 

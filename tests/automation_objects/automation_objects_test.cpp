@@ -1,0 +1,262 @@
+#include "automation/automation_members.h"
+
+#include "../keyboard_actions/screen_fixture.h"
+
+#include <future>
+
+namespace {
+
+std::vector<std::string> Describe(const AutoMemberTable& table)
+{
+    std::vector<std::string> out;
+    for (const AutoMember& m : table)
+        out.push_back(DescribeMember(m));
+    return out;
+}
+
+TEST(AutomationSignatures, ApplicationMembersInOrder)
+{
+    EXPECT_EQ(Describe(ApplicationMembers()),
+              (std::vector<std::string>{"FullName:s ro", "Application:o ro", "Name:s ro", "Parent:o", "Visible:b",
+                                        "TimeoutValue:i", "ActiveSession:o ro", "Quit()b"}));
+}
+
+TEST(AutomationSignatures, SessionMembersInOrder)
+{
+    EXPECT_EQ(Describe(SessionMembers()),
+              (std::vector<std::string>{
+                  "Screen:o ro", "Connected:b ro", "Connection:n", "HostCodePage:n", "AnyResource:b", "LUName:s",
+                  "ServerName:s", "ModelName:s", "DeviceName:s", "PortNumber:q", "TraceFileName:s", "PhoneNumber:s",
+                  "NoActivityTimeout:n", "TN3270E:b", "AutoConnect:b", "TraceFile:b", "KeyboardMap:s", "HostOS:s",
+                  "HostFileName:s", "ClientFileName:s", "TransferProgram:s", "TransferTimeout:i",
+                  "TransferFieldSize:i", "TransferBlockSize:i", "TransferRecordLength:s",
+                  "TransferFixedRecordLength:i", "TransferSpace:s", "TransferIncrement:i",
+                  "TransferSpaceAllocation:i", "TransferIssueClear:b", "TransferAsciiEbcdic:b", "TransferCRLF:b",
+                  "ExitOnDisconnect:b", "AcceptExtended:b", "EnableBeep:b", "AutoSaveOnExit:b", "HotSpots:b",
+                  "HotSpotsFileName:s", "PrnSessPrinterName:s", "PrnSessOrientation:s", "PrnSessCopies:i",
+                  "PrnSessPrintToFile:b", "PrnSessPrintToFileName:s", "PrnSessAppendToExistingFile:b",
+                  "PrnSessIgnoreInitialFF:b", "PrnSessSendFFAtEndOfJob:b", "PrnSessSendCRLFAtEndOfJob:b",
+                  "PrnSessConvertFFtoCRLF:b", "PrnSessTranslateNonTransparent:b", "PrnSessTranslateTransparent:b",
+                  "PrnSessEndJobOnEndOfBracket:b", "PrnSessEndJobOnEndOfMedia:b", "PrnSessEndJobOnFormFeed:b",
+                  "PrinterName:s", "Copies:i", "PrintToFile:b", "PrintToFileName:s", "Open(s)b", "Connect()b",
+                  "Disconnect()b", "DoTransfer(s)b", "SaveSession()b", "SaveSessionAs(s)b", "PlayMacro(s)b",
+                  "PrintScreen()b", "PrnSessPA1()b", "PrnSessPA2()b", "PrnSessCancel()b", "PrnSessFormFeed()b"}));
+}
+
+TEST(AutomationSignatures, ScreenMembersInOrder)
+{
+    EXPECT_EQ(Describe(ScreenMembers()),
+              (std::vector<std::string>{
+                  "Col:n", "Cols:n ro", "Row:n", "Rows:n ro", "Updated:b ro", "FontName:s", "FontStyle:s",
+                  "FontSize:n", "AutoAdjustFontSize:b", "AutoAdjustWindowSize:b", "BlinkingCursor:b", "CursorType:s",
+                  "BlinkingText:s", "BlinkRate:s", "ToolBar:b", "ColorScheme:s", "StatusBar:b", "GetString(nnn)s",
+                  "PutString(snn)b", "MoveTo(nn)b", "MoveRelative(nn)b", "SendKeys(s)b", "WaitForCursor(nn)b",
+                  "WaitForCursorMove(nn)b", "WaitForString(snn)b", "WaitForHostQuiet(n)b", "CopySelected()b",
+                  "CutSelected()b", "Paste()b", "Select(nnnn)b"}));
+}
+
+// The 4 x 10 screen of the key actions, cursor at row 1, column 8.
+class AutomationObjectTest : public ScreenTest {
+protected:
+    void TearDown() override
+    {
+        HostWait.Cancel();
+        HostWait.Shutdown();
+        HostWait.SetTimeout(kDefaultHostTimeoutMs);
+        ScreenTest::TearDown();
+    }
+    static const AutoMember& Member(const AutoMemberTable& table, const char* name)
+    {
+        const AutoMember* m = FindMember(table, name);
+        EXPECT_NE(m, nullptr) << name;
+        return *m;
+    }
+    static AutoValue Get(const AutoMemberTable& t, const char* name) { return Member(t, name).get(); }
+    static bool Set(const AutoMemberTable& t, const char* name, AutoValue v) { return Member(t, name).set(v); }
+    static AutoValue Call(const AutoMemberTable& t, const char* name, AutoArgs a) { return Member(t, name).call(a); }
+    static std::int32_t I(std::int32_t v) { return v; }
+};
+
+TEST_F(AutomationObjectTest, ReadOnlyMembersHaveNoSetter)
+{
+    for (const char* name : {"FullName", "Application", "Name", "ActiveSession"})
+        EXPECT_TRUE(Member(ApplicationMembers(), name).ReadOnly()) << name;
+    for (const char* name : {"Parent", "Visible", "TimeoutValue"})
+        EXPECT_FALSE(Member(ApplicationMembers(), name).ReadOnly()) << name;
+    EXPECT_TRUE(Member(SessionMembers(), "Screen").ReadOnly());
+    EXPECT_TRUE(Member(SessionMembers(), "Connected").ReadOnly());
+    for (const char* name : {"Cols", "Rows", "Updated"})
+        EXPECT_TRUE(Member(ScreenMembers(), name).ReadOnly()) << name;
+}
+
+TEST_F(AutomationObjectTest, ApplicationValues)
+{
+    EXPECT_EQ(Get(ApplicationMembers(), "Name"), AutoValue(std::string("Orvane")));
+    EXPECT_EQ(Get(ApplicationMembers(), "ActiveSession"), AutoValue(std::string(kSessionPath)));
+    EXPECT_TRUE(Set(ApplicationMembers(), "Parent", std::string("/x")));
+    EXPECT_EQ(Get(ApplicationMembers(), "Parent"), AutoValue(std::string("/")));
+    bool shown = true;
+    AutoWindow().Show = [&](bool show) { shown = show; };
+    EXPECT_TRUE(Set(ApplicationMembers(), "Visible", I(2)));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(Get(ApplicationMembers(), "Visible"), AutoValue(I(0)));
+    Set(ApplicationMembers(), "Visible", I(1));
+    EXPECT_TRUE(shown);
+    AutoWindow().Show = nullptr;
+}
+
+TEST_F(AutomationObjectTest, TimeoutValueClamps)
+{
+    const struct {
+        std::int32_t set, read;
+    } cases[] = {{2000, 2000}, {0, 30000}, {-1, 30000}, {1, 1}};
+    for (const auto& c : cases) {
+        Set(ApplicationMembers(), "TimeoutValue", c.set);
+        EXPECT_EQ(Get(ApplicationMembers(), "TimeoutValue"), AutoValue(c.read)) << c.set;
+    }
+}
+
+TEST_F(AutomationObjectTest, SessionEnumerationsAndClamps)
+{
+    const auto& s = SessionMembers();
+    const struct {
+        const char* name;
+        AutoValue set, read;
+    } cases[] = {
+        {"TransferFieldSize", I(64), I(32)},
+        {"TransferFieldSize", I(4), I(4)},
+        {"TransferFieldSize", I(0), I(2)},
+        {"TransferFieldSize", I(-5), I(2)},
+        {"HostOS", std::string("tso"), std::string("TSO")},
+        {"HostOS", std::string("CICS "), std::string("TSO")},
+        {"HostOS", std::string("Vm/Cms"), std::string("VM/CMS")},
+        {"PrnSessPrintToFile", I(5), I(1)},
+        {"PrnSessPrintToFile", I(0), I(0)},
+        {"PortNumber", I(40000), I(40000)},
+        {"PortNumber", I(-1), I(40000)},
+        {"LUName", std::string("LU000001"), std::string("LU000001")},
+        {"LUName", std::string("LU0000012"), std::string("LU000001")},
+        {"PhoneNumber", std::string("ABC"), std::string("abc")},
+        {"ModelName", std::string("IBM 3270 Model 4 (43 x 80)"), std::string("IBM 3270 Model 4 (43 x 80)")},
+        {"ModelName", std::string("ibm 3270 model 2 (24 x 80)"), std::string("IBM 3270 Model 4 (43 x 80)")},
+        {"TransferRecordLength", std::string("Variable"), std::string("Variable")},
+        {"PrnSessOrientation", std::string("landscape"), std::string("Landscape")},
+        {"KeyboardMap", std::string("x"), std::string("")},
+        {"PrnSessEndJobOnFormFeed", I(0), I(1)},
+        {"PrintToFileName", std::string("a.txt"), std::string("a.txt")},
+        {"PrintToFileName", std::string(""), std::string("a.txt")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Set(s, c.name, c.set)) << c.name;
+        EXPECT_EQ(Get(s, c.name), c.read) << c.name;
+    }
+    EXPECT_EQ(Wnd.FileTransfer.StructuredFieldSize, 2048);
+}
+
+TEST_F(AutomationObjectTest, ConnectionSetWhileConnectedChangesNothing)
+{
+    Set(SessionMembers(), "Connection", I(2));
+    EXPECT_EQ(Session, &session);
+    EXPECT_EQ(Wnd.nConnection, 1);
+}
+
+TEST_F(AutomationObjectTest, DoTransferNeedsADirectionWord)
+{
+    EXPECT_EQ(Call(SessionMembers(), "DoTransfer", {std::string("upload")}), AutoValue(I(0)));
+}
+
+TEST_F(AutomationObjectTest, ScreenWordsAndChoices)
+{
+    const auto& s = ScreenMembers();
+    const struct {
+        const char* name;
+        std::string set, read;
+    } cases[] = {
+        {"CursorType", "Full Block", "full block"}, {"CursorType", "bar", "underline"},
+        {"CursorType", "HALF BLOCK", "half block"}, {"BlinkingText", "Inverse Blink", "inverse blink"},
+        {"BlinkingText", "blink", "blink"},         {"BlinkingText", "Inverse", "inverse"},
+        {"BlinkingText", "none", "regular"},        {"BlinkRate", "FAST", "fast"},
+        {"BlinkRate", "anything", "medium"},        {"FontStyle", "Bold Italic", "bold italic"},
+    };
+    for (const auto& c : cases) {
+        Set(s, c.name, c.set);
+        EXPECT_EQ(Get(s, c.name), AutoValue(c.read)) << c.name << " " << c.set;
+    }
+}
+
+TEST_F(AutomationObjectTest, CursorPropertiesAndMoves)
+{
+    const auto& s = ScreenMembers();
+    EXPECT_EQ(Get(s, "Row"), AutoValue(I(1)));
+    EXPECT_EQ(Get(s, "Col"), AutoValue(I(8)));
+    Set(s, "Col", I(11)); // outside: ignored
+    EXPECT_EQ(Get(s, "Col"), AutoValue(I(8)));
+    Set(s, "Row", I(3));
+    EXPECT_EQ(PS.m_nCursor, 27u);
+    EXPECT_EQ(Call(s, "MoveTo", {I(5), I(1)}), AutoValue(I(0)));
+    EXPECT_EQ(Call(s, "MoveTo", {I(1), I(8)}), AutoValue(I(1)));
+    const struct {
+        std::int32_t row, col, rows, cols, toRow, toCol;
+    } moves[] = {
+        {1, 8, 0, 5, 1, 3},   // column wrap keeps the row
+        {4, 10, 1, 1, 1, 1},  // both wrap
+        {1, 1, -1, -1, 4, 10}, // above and left stay on the screen
+        {2, 2, 0, 0, 2, 2},
+    };
+    for (const auto& m : moves) {
+        Call(s, "MoveTo", {m.row, m.col});
+        EXPECT_EQ(Call(s, "MoveRelative", {m.rows, m.cols}), AutoValue(I(1)));
+        EXPECT_EQ(Get(s, "Row"), AutoValue(m.toRow)) << m.row << "," << m.col;
+        EXPECT_EQ(Get(s, "Col"), AutoValue(m.toCol)) << m.row << "," << m.col;
+    }
+}
+
+TEST_F(AutomationObjectTest, GetStringReadsNullsAsBlanksAndStopsAtTheEnd)
+{
+    const auto& s = ScreenMembers();
+    Put(39, "Z");
+    EXPECT_EQ(Call(s, "GetString", {I(4), I(10), I(10)}), AutoValue(std::string("Z")));
+    EXPECT_EQ(Call(s, "GetString", {I(1), I(1), I(7)}), AutoValue(std::string(" USER: ")));
+    EXPECT_EQ(Call(s, "GetString", {I(0), I(1), I(3)}), AutoValue(std::string()));
+    EXPECT_EQ(Call(s, "GetString", {I(1), I(1), I(-3)}), AutoValue(std::string()));
+}
+
+TEST_F(AutomationObjectTest, PutStringTypesIntoTheField)
+{
+    EXPECT_EQ(Call(ScreenMembers(), "PutString", {std::string("ab"), I(1), I(8)}), AutoValue(I(1)));
+    EXPECT_EQ(Text(7, 2), "ab");
+}
+
+TEST_F(AutomationObjectTest, WaitEdgeCases)
+{
+    const AutoMember& forString = Member(ScreenMembers(), "WaitForString");
+    EXPECT_EQ(forString.wait({std::string(), I(1), I(1)}, [](bool) {}), HostWaitStart::Met);
+    EXPECT_EQ(forString.wait({std::string("X"), I(0), I(1)}, [](bool) {}), HostWaitStart::Refused);
+    EXPECT_EQ(forString.wait({std::string("USER:"), I(1), I(2)}, [](bool) {}), HostWaitStart::Met);
+
+    PS.m_nCursor = 9; // row 1, last column
+    std::promise<bool> met;
+    const AutoMember& move = Member(ScreenMembers(), "WaitForCursorMove");
+    ASSERT_EQ(move.wait({I(0), I(1)}, [&](bool ok) { met.set_value(ok); }), HostWaitStart::Armed);
+    EXPECT_EQ(HostWait.nRow, 1);
+    EXPECT_EQ(HostWait.nCol, 1);
+    {
+        MutexLock lock(Wnd.hHostUpdateMutex);
+        PS.m_nCursor = 0;
+        HostWait.OnHostUpdate();
+    }
+    auto f = met.get_future();
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(f.get());
+}
+
+TEST_F(AutomationObjectTest, MembersCheckThatASessionExists)
+{
+    Session = nullptr;
+    EXPECT_EQ(Call(ScreenMembers(), "PutString", {std::string("ab"), I(1), I(8)}), AutoValue(I(0)));
+    EXPECT_EQ(Call(SessionMembers(), "Connect", {}), AutoValue(I(0)));
+    EXPECT_EQ(Member(ScreenMembers(), "WaitForCursor").wait({I(1), I(1)}, [](bool) {}), HostWaitStart::Refused);
+    EXPECT_EQ(Get(SessionMembers(), "Connected"), AutoValue(I(0)));
+}
+
+} // namespace
