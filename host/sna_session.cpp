@@ -456,11 +456,11 @@ void CSnaSession::TryNextLu(unsigned message)
 {
     if (!Wnd.bAnyResource)
         return GiveUp(message);
+    ErrorBox(message);
     if (Wnd.bConnectCancelled) {
         Wnd.bConnectCancelled = 0;
         return EndAttempt();
     }
-    ErrorBox(message);
     for (int i = m_nLuIndex + 1; i < Wnd.nDisplayLUCount + Wnd.nPrinterLUCount; ++i)
         if (GetLUEntry(i)) {
             m_nLuIndex = i;

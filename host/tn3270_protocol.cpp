@@ -708,7 +708,7 @@ void CTn3270Protocol::DeviceTypeIs(const std::uint8_t* p, std::size_t n)
         name.assign(connect + 1, connect + 1 + std::min<std::size_t>(8, std::size_t(p + n - connect - 1)));
     Log("Received SB TN3270E DEVICE_TYPE IS " + type + " ");
     m_pEvents->OnDeviceName(name);
-    m_nFunctions = (1u << kFunctionCount) - 1;
+    m_nFunctions = m_Settings.functions;
     SendFunctionsRequest();
     m_bTN3270E = true;
     m_bDoEor = m_bDoBinary = true;

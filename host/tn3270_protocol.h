@@ -21,6 +21,7 @@ struct Tn3270Settings {
     bool bConnectViaAssociate = false; // [Connection] ConnectViaAssociate
     std::string modelName;             // [Connection] ModelName
     std::string deviceName;            // [Connection] DeviceName
+    std::uint8_t functions = 0x1F;     // the TN3270E functions asked for, by bit
 };
 
 // A TN3270E BIND image as far as the emulator uses it.

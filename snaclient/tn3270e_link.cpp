@@ -39,6 +39,14 @@ std::uint16_t CTn3270eLink::RuSize(std::uint8_t code)
     return std::uint16_t((code >> 4) << (code & 0x0F));
 }
 
+std::uint8_t CTn3270eLink::FunctionsFor(bool printer)
+{
+    std::uint8_t mask = (1u << FN_BIND_IMAGE) | (1u << FN_RESPONSES) | (1u << FN_SYSREQ);
+    if (printer)
+        mask |= (1u << FN_SCS_CTL_CODES) | (1u << FN_DATA_STREAM_CTL);
+    return mask;
+}
+
 Bytes CTn3270eLink::ConfirmBytes(const BindImage& bind)
 {
     Bytes c(FMI_CONFIRM_LENGTH, 0);
@@ -196,6 +204,7 @@ void CTn3270eLink::Connect()
     settings.bPrinter = m_Config.bPrinter;
     settings.modelName = CTn3270Protocol::ModelNameOf(m_Config.bPrinter ? "IBM-3287-1" : "IBM-3278-" + m_Config.model);
     settings.deviceName = m_Config.deviceName.empty() ? m_Config.name : m_Config.deviceName;
+    settings.functions = FunctionsFor(m_Config.bPrinter);
     {
         std::lock_guard<std::mutex> lock(m_ProtoLock);
         m_Protocol.Reset(settings);
@@ -333,7 +342,9 @@ void CTn3270eLink::OnSessionState(std::uint32_t state)
     bool opened = false;
     {
         std::lock_guard<std::mutex> lock(m_StateLock);
-        if (state == 3 && !m_bOpenAnswered) {
+        // the first 3270 state, SSCP-LU or (a server that settled the functions with a
+        // request of its own goes there straight) LU-LU, answers the open
+        if ((state == 3 || state == 4) && !m_bOpenAnswered) {
             m_bOpenAnswered = opened = true;
             m = NewTo(m_EmuL, m_EmuP, m_EmuI, false, FMI_OPEN, 1);
             if (m) {

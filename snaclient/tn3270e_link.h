@@ -28,6 +28,9 @@ public:
     // A BIND RU-size byte: mantissa in the high, exponent in the low four bits when its top
     // bit is set; 0 for none.
     static std::uint16_t RuSize(std::uint8_t code);
+    // The TN3270E functions an LU asks for: BIND-IMAGE, RESPONSES and SYSREQ; a printer
+    // also SCS-CTL-CODES and DATA-STREAM-CTL.
+    static std::uint8_t FunctionsFor(bool printer);
     // The Open (PLU) confirm bytes for a BIND.
     static Bytes ConfirmBytes(const BindImage& bind);
 

@@ -11,6 +11,6 @@ bool StartupCanCreateNewSession();
 // Runs the new-session wizard into `path`. Until the wizard is built: false.
 bool StartupCreateNewSession(std::string& path);
 
-// Binds the SNA client for an SNA configuration. Until the binding is built SNA is
-// unavailable: Wnd.bSnaUnavailable is set.
+// Binds the SNA client for an SNA configuration (LoadFmiInterface): a missing library is
+// reported here, once.
 void StartupBindSnaClient();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -135,6 +136,37 @@ TEST_F(FmiBindingTest, ANoDisplayConfigurationLeavesTheCountsEmpty)
     EXPECT_EQ(Wnd.nPrinterLUCount, 0);
     EXPECT_FALSE(binding.GetLUEntry(0, true));
 }
+
+struct RecordCase {
+    const char* luBytes; // the size of the record's LU data
+    int displays, printers;
+};
+
+class OversizedCountTest : public FmiBindingTest, public ::testing::WithParamInterface<RecordCase> {};
+
+// Counts past the tables or the record are cut to the entries that lie wholly inside both.
+TEST_P(OversizedCountTest, CountsOnlyTheEntriesTheRecordHolds)
+{
+    const RecordCase c = GetParam();
+    ::setenv("RECORD_BRIDGE_LU_BYTES", c.luBytes, 1);
+    fs::copy_file(fs::path(ORVANE_BINARY_DIR) / "lib/libfmibridge_record.so", program + "libfmibridge.so",
+                  fs::copy_options::overwrite_existing);
+    CFmiBinding binding;
+    EXPECT_TRUE(binding.Load(program));
+    ::unsetenv("RECORD_BRIDGE_LU_BYTES");
+    EXPECT_TRUE(sink.Boxes().empty());
+    EXPECT_EQ(Wnd.nDisplayLUCount, c.displays);
+    EXPECT_EQ(Wnd.nPrinterLUCount, c.printers);
+    EXPECT_EQ(binding.GetLUEntry(0, false)->name, "ABCDEFGH") << "a name without its NUL is cut at 8";
+    EXPECT_TRUE(binding.GetLUEntry(c.displays - 1, false));
+    EXPECT_FALSE(binding.GetLUEntry(c.displays, false));
+    for (int j = 0; j < c.printers; ++j)
+        EXPECT_EQ(binding.GetLUEntry(c.displays + j, true)->name, "PRT") << j;
+    EXPECT_FALSE(binding.GetLUEntry(c.displays + c.printers, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, OversizedCountTest,
+                         ::testing::Values(RecordCase{"256", 10, 2}, RecordCase{"100", 2, 0}));
 
 TEST(FmiErrorMessages, FollowTheReturnCodeTable)
 {

@@ -181,7 +181,7 @@ TEST(BridgeExports, ExactlyTheTenForwardersAreExported)
     char line[512];
     while (std::fgets(line, sizeof line, p)) {
         char addr[64], kind[8], name[256];
-        if (std::sscanf(line, "%63s %7s %255s", addr, kind, name) == 3 && std::string(kind) == "T")
+        if (std::sscanf(line, "%63s %7s %255s", addr, kind, name) == 3) // functions and data alike
             names.insert(name);
     }
     ASSERT_EQ(::pclose(p), 0);

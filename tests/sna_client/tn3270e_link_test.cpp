@@ -26,20 +26,28 @@ class Tn3270eLink : public ClientFixture {
 protected:
     FakeTn3270Host host;
 
-    std::string Config() const
+    std::string Config(const char* type = "display") const
     {
-        return "[LU 1]\nName=LU01\nType=display\nModel=2\nHost=127.0.0.1\nPort=" + std::to_string(host.Port()) + "\n";
+        return std::string("[LU 1]\nName=LU01\nType=") + type + "\nModel=2\nHost=127.0.0.1\nPort=" +
+               std::to_string(host.Port()) + "\n";
     }
 
-    void Negotiate()
+    // Up to the functions request: BIND-IMAGE, RESPONSES and SYSREQ; a printer adds
+    // DATA-STREAM-CTL and SCS-CTL-CODES.
+    void AskFunctions(const std::string& device = "IBM-3278-2-E", const Bytes& functions = Raw({0, 2, 4}))
     {
         host.Send(Raw({IAC, DO, 40}))
             .Expect(Raw({IAC, WILL, 40}))
             .Send(Sub(Raw({40, 8, 2})))
-            .Expect(Sub(Cat(Cat(Raw({40, 2, 7}), Ascii("IBM-3278-2-E")), Cat(Raw({1}), Ascii("LU01")))))
-            .Send(Sub(Cat(Cat(Raw({40, 2, 4}), Ascii("IBM-3278-2-E")), Cat(Raw({1}), Ascii("LU01")))))
-            .Expect(Sub(Raw({40, 3, 7, 0, 1, 2, 3, 4})))
-            .Send(Sub(Raw({40, 3, 4, 0, 2})));
+            .Expect(Sub(Cat(Cat(Raw({40, 2, 7}), Ascii(device)), Cat(Raw({1}), Ascii("LU01")))))
+            .Send(Sub(Cat(Cat(Raw({40, 2, 4}), Ascii(device)), Cat(Raw({1}), Ascii("LU01")))))
+            .Expect(Sub(Cat(Raw({40, 3, 7}), functions)));
+    }
+
+    void Negotiate()
+    {
+        AskFunctions();
+        host.Send(Sub(Raw({40, 3, 4, 0, 2})));
     }
 };
 
@@ -147,6 +155,43 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
     ASSERT_EQ(sbpusend(attn), FMI_OK);
     std::string error;
     EXPECT_TRUE(host.Finish(&error)) << error;
+}
+
+TEST_F(Tn3270eLink, APrinterLuAlsoAsksForTheScsAndDataStreamFunctions)
+{
+    AskFunctions("IBM-3287-1", Raw({0, 1, 2, 3, 4}));
+    host.Send(Sub(Raw({40, 3, 4, 0, 2, 3}))).Hold();
+    host.Start();
+    ASSERT_EQ(Start(Config("printer")), FMI_OK);
+    ASSERT_EQ(sbpusend(OpenRequest("LU01")), FMI_OK);
+    bool opened = WaitFor(3);
+    host.Release();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(At(0).header.qualifier, FMI_Q_RESPONSE_OK);
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+}
+
+TEST_F(Tn3270eLink, AServerThatSettlesTheFunctionsWithItsOwnRequestStillAnswersTheOpen)
+{
+    AskFunctions();
+    host.Send(Sub(Raw({40, 3, 7, 0, 2})))           // the server's own request: BIND-IMAGE, RESPONSES
+        .Expect(Sub(Raw({40, 3, 4, 0, 2})))         // agreed
+        .Send(Cat(Cat(Raw({3, 0, 0, 0, 0}), Lu2Bind()), kEor))
+        .Hold();
+    host.Start();
+    ASSERT_EQ(Start(Config()), FMI_OK);
+    ASSERT_EQ(sbpusend(OpenRequest("LU01")), FMI_OK);
+    bool got = WaitFor(4);
+    host.Release();
+    ASSERT_TRUE(got) << "Open (SSCP) response, STPUACT, STLUACT, Open (PLU) request";
+    EXPECT_EQ(At(0).header.msgtype, FMI_OPEN);
+    EXPECT_EQ(At(0).header.type, FMI_T_SSCP);
+    EXPECT_EQ(At(0).header.qualifier, FMI_Q_RESPONSE_OK);
+    EXPECT_EQ(At(1).header.subcode, FMI_SS_PUACT);
+    EXPECT_EQ(At(2).header.code, FMI_SS_LUACT);
+    EXPECT_EQ(At(3).header.type, FMI_T_PLU);
+    EXPECT_EQ(At(3).data, Lu2Bind());
 }
 
 TEST_F(Tn3270eLink, ARejectedDeviceIsAnOpenErrorTheSessionMovesOnFrom)

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -33,7 +36,21 @@ struct Sent {
 class CountingHooks : public IDataStreamHooks {
 public:
     void HostUpdated() override { ++count; }
+    void Log(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Lines.push_back(line);
+    }
+    bool Logged(const std::string& line)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return std::find(m_Lines.begin(), m_Lines.end(), line) != m_Lines.end();
+    }
     std::atomic<int> count{0};
+
+private:
+    std::mutex m_Lock;
+    std::vector<std::string> m_Lines; // with Wnd.bTrace on
 };
 
 class SnaSessionTest : public ::testing::Test {

@@ -28,8 +28,12 @@ Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
 Bytes Sub(const Bytes& body) { return Cat({Raw({IAC, SB}), body, Raw({IAC, SE})}); }
 const Bytes kEor = Raw({IAC, EOR});
 
-// DEVICE-TYPE with CONNECT LU01 and the functions both kinds of session ask for.
-void Negotiate(FakeTn3270Host& host)
+// The functions an SNA display LU asks for (BIND-IMAGE, RESPONSES, SYSREQ), and a TN3270E
+// session's (all five).
+const Bytes kSnaFunctions = Raw({0, 2, 4}), kTnFunctions = Raw({0, 1, 2, 3, 4});
+
+// DEVICE-TYPE with CONNECT LU01 and the functions the session asks for.
+void Negotiate(FakeTn3270Host& host, const Bytes& functions)
 {
     const Bytes device = Cat({Ascii("IBM-3278-2-E"), Raw({1}), Ascii("LU01")});
     host.Send(Raw({IAC, DO, 40}))
@@ -37,14 +41,14 @@ void Negotiate(FakeTn3270Host& host)
         .Send(Sub(Raw({40, 8, 2})))
         .Expect(Sub(Cat({Raw({40, 2, 7}), device})))
         .Send(Sub(Cat({Raw({40, 2, 4}), device})))
-        .Expect(Sub(Raw({40, 3, 7, 0, 1, 2, 3, 4})))
+        .Expect(Sub(Cat({Raw({40, 3, 7}), functions})))
         .Send(Sub(Raw({40, 3, 4, 0, 2})));
 }
 
 // The BIND, then a hold until the test has seen the session bound.
-void NegotiateAndBind(FakeTn3270Host& host)
+void NegotiateAndBind(FakeTn3270Host& host, const Bytes& functions = kSnaFunctions)
 {
-    Negotiate(host);
+    Negotiate(host, functions);
     host.Send(Cat({Raw({3, 0, 0, 0, 0}), Lu2Bind(), kEor})).Hold();
 }
 
@@ -75,9 +79,9 @@ std::vector<ResponseCase> ResponseCases()
     };
 }
 
-void ResponseScript(FakeTn3270Host& host)
+void ResponseScript(FakeTn3270Host& host, const Bytes& functions)
 {
-    NegotiateAndBind(host);
+    NegotiateAndBind(host, functions);
     std::uint16_t seq = 0;
     int answers = 0;
     for (const auto& c : ResponseCases()) {
@@ -137,7 +141,7 @@ protected:
 
 TEST_F(LinkTest, ResponsesAreTheBytesATn3270SessionSends)
 {
-    ResponseScript(host);
+    ResponseScript(host, kSnaFunctions);
     ConnectAndBind();
     std::string error;
     ASSERT_TRUE(host.Finish(&error)) << error;
@@ -147,7 +151,7 @@ TEST_F(LinkTest, ResponsesAreTheBytesATn3270SessionSends)
 
     // The same script against a TN3270E session.
     FakeTn3270Host tnHost;
-    ResponseScript(tnHost);
+    ResponseScript(tnHost, kTnFunctions);
     tnHost.Start();
     Wnd.nConnection = 1;
     Wnd.bTN3270E = 1;

@@ -316,7 +316,7 @@ struct OpenErrorCase {
     const char* nextLu;    // the LU the retry asks for; nullptr: given up
 };
 
-class OpenErrorTest : public SnaSessionTest, public ::testing::WithParamInterface<OpenErrorCase> {
+class OpenErrorFixture : public SnaSessionTest {
 protected:
     void Refuse(std::uint16_t code)
     {
@@ -333,6 +333,8 @@ protected:
         return name.substr(0, name.find(' '));
     }
 };
+
+class OpenErrorTest : public OpenErrorFixture, public ::testing::WithParamInterface<OpenErrorCase> {};
 
 TEST_P(OpenErrorTest, RetriesMovesOnOrGivesUp)
 {
@@ -366,6 +368,60 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenErrorCase{"Activating", 0x1009, false, 0, "DISP1"},
                       OpenErrorCase{"LinkInactive", 0x100B, false, 0, "DISP1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct OpenErrorLogCase {
+    std::uint16_t code;
+    const char* text; // after "Open (SSCP) Error Response: "
+    bool retried;
+};
+
+class OpenErrorLogTest : public OpenErrorFixture, public ::testing::WithParamInterface<OpenErrorLogCase> {};
+
+TEST_P(OpenErrorLogTest, LogsTheCodesText)
+{
+    const OpenErrorLogCase c = GetParam();
+    Wnd.bTrace = 1;
+    ASSERT_TRUE(ConnectSession());
+    ASSERT_EQ(OpenedLu(), "DISP1");
+    Refuse(c.code);
+    EXPECT_TRUE(hooks.Logged(std::string("Open (SSCP) Error Response: ") + c.text));
+    EXPECT_EQ(hooks.Logged("Retrying Open (SSCP) request..."), c.retried);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, OpenErrorLogTest,
+    ::testing::Values(OpenErrorLogCase{0x0053, "LU not verified (make sure LU is in Configured Users) (0x0053)", false},
+                      OpenErrorLogCase{0x0055, "SSCP connection already open (0x0055)", false},
+                      OpenErrorLogCase{0x0057, "There's no free LU in the group (0x0057)", false},
+                      OpenErrorLogCase{0x0812, "No free session control block is available (0x0812)", false},
+                      OpenErrorLogCase{0x1009, "Connection is in the process of activating from another process (0x1009)",
+                                       true},
+                      OpenErrorLogCase{0x100B, "Link service is active, but connection is not active (0x100B)", true},
+                      OpenErrorLogCase{0x0801, "", false}));
+
+TEST_F(OpenErrorTest, AnotherCodeLeavesTheAttemptPending)
+{
+    ASSERT_TRUE(ConnectSession());
+    ASSERT_EQ(OpenedLu(), "DISP1");
+    Refuse(0x0801);
+    EXPECT_TRUE(sink.Boxes().empty());
+    EXPECT_EQ(sink.Count(sink.timers, IDT_CONNECT), 0);
+    EXPECT_EQ(sna->m_nConnectionState, CS_CONNECTING);
+    EXPECT_TRUE(NothingSent());
+}
+
+TEST_F(OpenErrorTest, ACancelledAttemptShowsTheCodesMessageAndEndsInsteadOfTryingTheNextLu)
+{
+    Wnd.bAnyResource = 1;
+    ASSERT_TRUE(ConnectSession());
+    ASSERT_EQ(OpenedLu(), "DISP1");
+    Wnd.bConnectCancelled = 1;
+    Refuse(0x0055);
+    EXPECT_TRUE(HasBox(sink, 10111));
+    EXPECT_FALSE(Wnd.bConnectCancelled);
+    EXPECT_EQ(sink.Count(sink.timers, IDT_CONNECT), 0);
+    EXPECT_EQ(sna->m_nConnectionState, CS_NOT_CONNECTED);
+}
 
 TEST_F(OpenErrorTest, EveryMatchingLuInUseEndsWith10141)
 {
