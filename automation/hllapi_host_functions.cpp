@@ -4,7 +4,7 @@
 #include "automation/hllapi_intercept.h"
 #include "automation/hllapi_keys.h"
 #include "automation/hllapi_oia.h"
-#include "automation/hllapi_transfer_string.h"
+#include "automation/hllapi_transfer.h"
 
 #include "core/wnd_data.h"
 #include "host/session.h"
@@ -222,17 +222,6 @@ HllapiOutcome StopKeystrokeIntercept(CHllapiServer& server)
     return Now(0);
 }
 
-// No transfer engine is installed: the transfer cannot start.
-HllapiOutcome TransferFile(const Request& r, bool receive)
-{
-    Trace(StartLine(receive ? "Receive File (91)" : "Send File (90)", r));
-    const HllapiTransferString parsed = ParseHllapiTransferString(StringOf(r), receive);
-    Wnd.chHllapiSessionLetter = parsed.sessionLetter;
-    if (receive)
-        Trace("FT timeout: " + std::to_string(r.option));
-    return Now(Async(r) ? 0 : 9);
-}
-
 HllapiOutcome WindowServices(CHllapiServer& server, HllapiClient client, bool on)
 {
     Trace(on ? "WinHLLAPI: Connect Window Services (101)" : "WinHLLAPI: Disconnect Window Services (102)");
@@ -354,8 +343,8 @@ std::optional<HllapiOutcome> RunHostFunction(CHllapiServer& server, HllapiClient
     case 23: return StartHostNotification(server, client, r);
     case 41: return StartCloseIntercept(server, client, r);
     case 50: return StartKeystrokeIntercept(server, client, r);
-    case 90: return TransferFile(r, false);
-    case 91: return TransferFile(r, true);
+    case 90: return TransferFile(server, client, r, false);
+    case 91: return TransferFile(server, client, r, true);
     default: break;
     }
     if (Async(r))

@@ -7,6 +7,8 @@
 #include "../keyboard_actions/screen_fixture.h"
 #include "../support/temp_dir.h"
 
+#include <map>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -82,10 +84,11 @@ protected:
     }
     static std::vector<std::uint8_t> Frame(const hllapi::Request& r) { return hllapi::EncodeRequest(r); }
 
-    // The next frame the server sent to a client, or nullopt when the server closed it.
-    static std::optional<hllapi::Reply> Read(int client)
+    // The next frame the server sent to a client, or nullopt when the server closed it;
+    // frames that came in one read are kept for the next call.
+    std::optional<hllapi::Reply> Read(int client)
     {
-        hllapi::FrameReader reader;
+        hllapi::FrameReader& reader = readers[client];
         for (;;) {
             if (auto p = reader.Next())
                 return hllapi::DecodeReply(*p);
@@ -120,4 +123,5 @@ protected:
     std::unique_ptr<CHllapiServer> server;
     int listenFd = -1;
     std::vector<int> clients;
+    std::map<int, hllapi::FrameReader> readers;
 };
