@@ -148,7 +148,7 @@ HllapiOutcome StartKeystrokeIntercept(CHllapiServer& server, HllapiClient client
         return Now(Async(r) ? 0 : 9);
     const std::vector<std::uint8_t> data = DataOf(r, 2);
     server.keyIntercept = Start(server, client, r);
-    Wnd.nHllapiKeyIntercept = std::toupper(data[1]) == 'D' ? 1 : 2;
+    Wnd.nHllapiKeyIntercept = data[1] == 'D' ? 1 : 2;
     server.keys = {};
     Wnd.bHllapiAsyncKeys = Async(r);
     return Async(r) ? Started(server.keyIntercept) : Now(0);
@@ -189,7 +189,7 @@ HllapiOutcome PostInterceptStatus(CHllapiServer& server, const Request& r)
         return Now(9);
     const std::string text = server.keys.post.front();
     server.keys.post.pop_front();
-    if (std::toupper(DataOf(r, 2)[1]) != 'A') {
+    if (DataOf(r, 2)[1] != 'A') {
         Trace("WinHLLAPI: Key rejected: " + text);
         if (Wnd.bBeepEnable)
             server.Host().Beep();
@@ -306,9 +306,12 @@ HllapiOutcome ChangeWindowName(CHllapiServer& server, const Request& r)
     Trace("WinHLLAPI: Change Presentation Space Window Name (105)");
     if (!Wnd.bHllapiWindowServices)
         return Now(1);
+    // Byte 0 (the session's short name) and byte 1 (the request) may be zeros: the name is
+    // read from byte 2 up to the length or its own terminating zero.
     const std::vector<std::uint8_t> data = DataOf(r, 2);
-    const std::string name = StringOf(r);
-    server.Host().SetWindowName(data[1] == 1, name.size() > 2 ? name.substr(2) : std::string());
+    const std::size_t end = std::min<std::size_t>(std::max<std::uint32_t>(r.length, 2), data.size());
+    const auto zero = std::find(data.begin() + 2, data.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    server.Host().SetWindowName(data[1] == 1, std::string(data.begin() + 2, zero));
     return Now(0);
 }
 

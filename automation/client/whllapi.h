@@ -10,7 +10,8 @@
  * writes rows x columns bytes and a zero (twice the cells with EAB); Copy OIA (13) 103
  * bytes; Get Key (51) 8; Query Window Coordinates (103) 17; Window Status (104) 16 or 20;
  * Copy Presentation Space To String (8), Copy Field To String (34) and Query Sessions (10)
- * at most *length bytes.
+ * at most *length bytes. Find Field Position and Length (31, 32), Post Intercept Status (52)
+ * and Convert Position/RowCol (99) read two bytes of data whatever *length holds.
  */
 #ifndef WHLLAPI_H
 #define WHLLAPI_H

@@ -110,6 +110,24 @@ protected:
         r.option = option;
         return r;
     }
+    static hllapi::Request AsyncOf(hllapi::Request r)
+    {
+        r.kind = hllapi::RequestKind::Async;
+        return r;
+    }
+    static hllapi::Request CancelOf(std::uint16_t function)
+    {
+        hllapi::Request r;
+        r.kind = hllapi::RequestKind::Cancel;
+        r.option = function;
+        return r;
+    }
+    // Sends a request from a client and reads the next frame the client gets.
+    std::optional<hllapi::Reply> Ask(int client, int serverEnd, const hllapi::Request& r)
+    {
+        Feed(client, serverEnd, Frame(r));
+        return Read(client);
+    }
     hllapi::Reply Run(HllapiClient client, const hllapi::Request& r)
     {
         HllapiOutcome o = RunHllapiRequest(*server, client, r);

@@ -69,8 +69,7 @@ protected:
     int StartAsync(std::uint32_t function, int& end)
     {
         int c = Connect(&end);
-        Feed(c, end, Frame(Transfer(function, "USER.DATA", 0, hllapi::RequestKind::Async)));
-        auto answer = Read(c);
+        auto answer = Ask(c, end, Transfer(function, "USER.DATA", 0, hllapi::RequestKind::Async));
         EXPECT_TRUE(answer && answer->task != 0);
         Host(ft::Open());
         return c;
@@ -180,8 +179,7 @@ TEST_F(HllapiTransferTest, AsyncSendPostsProgressAndCompletion)
     transferDir.Write("data.txt", "0123456789");
     int end = -1;
     int c = Connect(&end);
-    Feed(c, end, Frame(Transfer(90, "USER.DATA", 0, hllapi::RequestKind::Async)));
-    auto answer = Read(c);
+    auto answer = Ask(c, end, Transfer(90, "USER.DATA", 0, hllapi::RequestKind::Async));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->code, 0);
     EXPECT_EQ(answer->task, 1u);
@@ -224,11 +222,7 @@ TEST_F(HllapiTransferTest, CancelStopsTheTransferBeforeItReports27)
     Host(ft::Insert("partial"));
     server->OnTick();
     ASSERT_TRUE(Read(c)); // the progress of the partial data
-    Request cancel;
-    cancel.kind = hllapi::RequestKind::Cancel;
-    cancel.option = 91;
-    Feed(c, end, Frame(cancel));
-    auto done = Read(c);
+    auto done = Ask(c, end, CancelOf(91));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->kind, hllapi::ReplyKind::AsyncFileTransfer);
     EXPECT_EQ(done->task, std::uint32_t('b') << 16 | 3);
