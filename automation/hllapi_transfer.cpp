@@ -83,6 +83,9 @@ private:
     bool m_ended = true;
 };
 
+// The session letter of the running transfer's data string, for its cancel's report.
+std::uint32_t g_runningLetter = 0;
+
 TransferReports& Reports()
 {
     static TransferReports* reports = new TransferReports; // the receive thread may outlive static destruction
@@ -164,6 +167,7 @@ HllapiOutcome Begin(CHllapiServer& server, HllapiClient client, const Parsed& p)
     }
     HllapiOwner& owner = OwnerOf(server, p.receive);
     owner = {client, p.async ? server.NextTask() : 0};
+    g_runningLetter = p.Letter();
     if (p.async) {
         AsyncFlag(p.receive) = 1;
         const std::uint32_t task = owner.task;
@@ -209,8 +213,7 @@ std::int32_t CancelHllapiTransfer(CHllapiServer& server, HllapiClient client, bo
         return kNothingRunning;
     Trace(std::string("WinHLLAPI: Async '") + (receive ? "Receive File" : "Send File") + "' cancelled");
     StopHllapiTransfer();
-    const std::uint32_t letter = static_cast<std::uint8_t>(Wnd.chHllapiSessionLetter);
-    server.PostTransfer(owner, letter << 16 | (receive ? KIND_RECEIVE_DONE : KIND_SEND_DONE), kAborted);
+    server.PostTransfer(owner, g_runningLetter << 16 | (receive ? KIND_RECEIVE_DONE : KIND_SEND_DONE), kAborted);
     owner = {};
     AsyncFlag(receive) = 0;
     return 0;

@@ -222,6 +222,8 @@ TEST_F(HllapiTransferTest, CancelStopsTheTransferBeforeItReports27)
     Host(ft::Insert("partial"));
     server->OnTick();
     ASSERT_TRUE(Read(c)); // the progress of the partial data
+    const std::string other = pcFile + " c:OTHER.DATA";
+    EXPECT_EQ(Run(2, Sync(91, other, static_cast<std::uint32_t>(other.size()))).code, 9); // refused: one runs
     auto done = Ask(c, end, CancelOf(91));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->kind, hllapi::ReplyKind::AsyncFileTransfer);
