@@ -1,5 +1,6 @@
 // Completions and cancellation of asynchronous WinHLLAPI requests, and host events.
 #include "automation/hllapi_server.h"
+#include "automation/hllapi_transfer.h"
 
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
@@ -56,7 +57,7 @@ void CHllapiServer::OnHostEvent()
 std::int32_t CancelHllapiRequest(CHllapiServer& server, HllapiClient client, std::uint16_t function)
 {
     static const char* const names[] = {"Wait", "Start Host Notification", "Start Close Intercept",
-                                        "Start Keystroke Intercept", "Send File", "Receive File"};
+                                        "Start Keystroke Intercept"};
     auto logCancel = [](int index) { Trace(std::string("WinHLLAPI: Async '") + names[index] + "' cancelled"); };
     switch (function) {
     case 4: {
@@ -93,7 +94,10 @@ std::int32_t CancelHllapiRequest(CHllapiServer& server, HllapiClient client, std
         server.PostAsync(server.keyIntercept, 50, kCancelled);
         server.keyIntercept = {};
         return 0;
-    default: // no transfer can run without the transfer engine
+    case 90:
+    case 91:
+        return CancelHllapiTransfer(server, client, function == 91);
+    default:
         return kNothingRunning;
     }
 }

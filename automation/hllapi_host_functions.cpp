@@ -4,7 +4,7 @@
 #include "automation/hllapi_intercept.h"
 #include "automation/hllapi_keys.h"
 #include "automation/hllapi_oia.h"
-#include "automation/hllapi_transfer_string.h"
+#include "automation/hllapi_transfer.h"
 
 #include "core/wnd_data.h"
 #include "host/session.h"
@@ -148,7 +148,7 @@ HllapiOutcome StartKeystrokeIntercept(CHllapiServer& server, HllapiClient client
         return Now(Async(r) ? 0 : 9);
     const std::vector<std::uint8_t> data = DataOf(r, 2);
     server.keyIntercept = Start(server, client, r);
-    Wnd.nHllapiKeyIntercept = std::toupper(data[1]) == 'D' ? 1 : 2;
+    Wnd.nHllapiKeyIntercept = data[1] == 'D' ? 1 : 2;
     server.keys = {};
     Wnd.bHllapiAsyncKeys = Async(r);
     return Async(r) ? Started(server.keyIntercept) : Now(0);
@@ -189,7 +189,7 @@ HllapiOutcome PostInterceptStatus(CHllapiServer& server, const Request& r)
         return Now(9);
     const std::string text = server.keys.post.front();
     server.keys.post.pop_front();
-    if (std::toupper(DataOf(r, 2)[1]) != 'A') {
+    if (DataOf(r, 2)[1] != 'A') {
         Trace("WinHLLAPI: Key rejected: " + text);
         if (Wnd.bBeepEnable)
             server.Host().Beep();
@@ -220,17 +220,6 @@ HllapiOutcome StopKeystrokeIntercept(CHllapiServer& server)
     Wnd.bHllapiAsyncKeys = 0;
     server.keyIntercept = {};
     return Now(0);
-}
-
-// No transfer engine is installed: the transfer cannot start.
-HllapiOutcome TransferFile(const Request& r, bool receive)
-{
-    Trace(StartLine(receive ? "Receive File (91)" : "Send File (90)", r));
-    const HllapiTransferString parsed = ParseHllapiTransferString(StringOf(r), receive);
-    Wnd.chHllapiSessionLetter = parsed.sessionLetter;
-    if (receive)
-        Trace("FT timeout: " + std::to_string(r.option));
-    return Now(Async(r) ? 0 : 9);
 }
 
 HllapiOutcome WindowServices(CHllapiServer& server, HllapiClient client, bool on)
@@ -317,9 +306,12 @@ HllapiOutcome ChangeWindowName(CHllapiServer& server, const Request& r)
     Trace("WinHLLAPI: Change Presentation Space Window Name (105)");
     if (!Wnd.bHllapiWindowServices)
         return Now(1);
+    // Byte 0 (the session's short name) and byte 1 (the request) may be zeros: the name is
+    // read from byte 2 up to the length or its own terminating zero.
     const std::vector<std::uint8_t> data = DataOf(r, 2);
-    const std::string name = StringOf(r);
-    server.Host().SetWindowName(data[1] == 1, name.size() > 2 ? name.substr(2) : std::string());
+    const std::size_t end = std::min<std::size_t>(std::max<std::uint32_t>(r.length, 2), data.size());
+    const auto zero = std::find(data.begin() + 2, data.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    server.Host().SetWindowName(data[1] == 1, std::string(data.begin() + 2, zero));
     return Now(0);
 }
 
@@ -354,8 +346,8 @@ std::optional<HllapiOutcome> RunHostFunction(CHllapiServer& server, HllapiClient
     case 23: return StartHostNotification(server, client, r);
     case 41: return StartCloseIntercept(server, client, r);
     case 50: return StartKeystrokeIntercept(server, client, r);
-    case 90: return TransferFile(r, false);
-    case 91: return TransferFile(r, true);
+    case 90: return TransferFile(server, client, r, false);
+    case 91: return TransferFile(server, client, r, true);
     default: break;
     }
     if (Async(r))

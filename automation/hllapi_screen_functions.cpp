@@ -357,6 +357,7 @@ HllapiOutcome ResetSystem(CHllapiServer& server)
                         return std::nullopt;
                     const std::int32_t keyMode = Wnd.nHllapiKeyIntercept;
                     s->reserve = s->notify = s->closeIntercept = s->windowServices = {};
+                    s->sendFile = s->receiveFile = {};
                     s->asyncWaits.clear();
                     Wnd.bHllapiReserved = Wnd.bHllapiCloseIntercept = Wnd.bHllapiAsyncWait = 0;
                     Wnd.bHllapiAsyncKeys = Wnd.bHllapiAsyncClose = Wnd.bHllapiAsyncNotify = 0;

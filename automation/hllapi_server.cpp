@@ -1,5 +1,6 @@
 #include "automation/hllapi_server.h"
 #include "automation/hllapi_functions.h"
+#include "automation/hllapi_transfer.h"
 
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
@@ -239,12 +240,20 @@ void CHllapiServer::OnTick()
     for (int fd : failed)
         CloseConnection(fd);
     PollAsyncWaits();
+    if (m_transferWatch && !m_transferWatch())
+        m_transferWatch = nullptr;
+    UpdateTick();
+}
+
+void CHllapiServer::WatchTransfer(std::function<bool()> poll)
+{
+    m_transferWatch = std::move(poll);
     UpdateTick();
 }
 
 void CHllapiServer::UpdateTick()
 {
-    bool waiting = !asyncWaits.empty();
+    bool waiting = !asyncWaits.empty() || m_transferWatch;
     for (auto& [fd, c] : m_connections)
         waiting = waiting || c->busy;
     m_host.Tick(waiting);
@@ -314,6 +323,11 @@ void CHllapiServer::ReleaseHoldings(HllapiClient client)
     if (held(windowServices)) {
         windowServices = {};
         Wnd.bHllapiWindowServices = 0;
+    }
+    if (held(sendFile) || held(receiveFile)) { // nobody is left to hear of the transfer
+        StopHllapiTransfer();
+        sendFile = receiveFile = {};
+        Wnd.bHllapiAsyncSend = Wnd.bHllapiAsyncReceive = 0;
     }
     std::erase_if(asyncWaits, [&](const auto& w) { return held(w.second.owner); });
     Wnd.bHllapiAsyncWait = !asyncWaits.empty();

@@ -102,6 +102,8 @@ public:
     };
     KeyQueues keys;
     HllapiOwner reserve, keyIntercept, notify, closeIntercept, windowServices;
+    // The client of a running Send File / Receive File (task 0: the synchronous form).
+    HllapiOwner sendFile, receiveFile;
     struct AsyncWait {
         HllapiOwner owner;
         int mode;
@@ -109,6 +111,8 @@ public:
     };
     std::map<std::uint32_t, AsyncWait> asyncWaits; // by task
     std::uint32_t NextTask();
+    // Polled on every tick until it returns false (an asynchronous transfer's reports).
+    void WatchTransfer(std::function<bool()> poll);
     // Ends everything a client holds; `client` 0 ends every client's.
     void ReleaseHoldings(HllapiClient client);
 
@@ -131,6 +135,7 @@ private:
     void PollAsyncWaits();
 
     IHllapiHost& m_host;
+    std::function<bool()> m_transferWatch;
     int m_listen = -1;
     std::string m_path;
     HllapiClient m_nextClient = 1;

@@ -8,9 +8,11 @@
  * Calls are synchronous and serve one thread. Cells cross as one byte each, in the
  * presentation space's own character code. Data buffers: Copy Presentation Space (5)
  * writes rows x columns bytes and a zero (twice the cells with EAB); Copy OIA (13) 103
- * bytes; Get Key (51) 8; Query Window Coordinates (103) 17; Window Status (104) 16 or 20;
+ * bytes; Start Close Intercept (41) 5; Get Key (51) 8; Query Window Coordinates (103) 17;
+ * Window Status (104) 16 or 20;
  * Copy Presentation Space To String (8), Copy Field To String (34) and Query Sessions (10)
- * at most *length bytes.
+ * at most *length bytes. Find Field Position and Length (31, 32), Post Intercept Status (52)
+ * and Convert Position/RowCol (99) read two bytes of data whatever *length holds.
  */
 #ifndef WHLLAPI_H
 #define WHLLAPI_H
@@ -34,7 +36,11 @@ uint32_t WinHLLAPIAsync(uint16_t* function, uint8_t* data, uint16_t* length, uin
  * that function was running. */
 int WinHLLAPICancelAsyncRequest(uint16_t function);
 
-/* Completions, as the window messages they stand for. */
+/* Completions, as the window messages they stand for. A transfer's kind is 0 send progress,
+ * 1 send done, 2 receive progress, 3 receive done; progress carries the bytes moved so far,
+ * done 0 (the file moved whole), 27 (aborted, timed out or cancelled) or 9 (failed).
+ * Synchronous Send File and Receive File answer 3, 27, 305 (PC file), 2 (a name too long)
+ * or 9. */
 #define WHLLAPI_MSG_ASYNC 1              /* "WinHLLAPIAsync" */
 #define WHLLAPI_MSG_ASYNC_FILE_TRANSFER 2 /* "WinHLLAPIAsyncFileTransfer" */
 

@@ -159,7 +159,8 @@ std::size_t DataIn(std::uint16_t function, std::uint16_t length)
     case 3: case 6: case 15: case 30: case 33: case 90: case 91: case 105: return length;
     case 23: return std::min<std::size_t>(length, 7);
     case 41: return std::min<std::size_t>(length, 5);
-    case 31: case 32: case 50: case 52: case 99: return std::min<std::size_t>(length, 2);
+    case 31: case 32: case 52: case 99: return 2; // their length is a result or a row
+    case 50: return std::min<std::size_t>(length, 2);
     case 51: case 103: return std::min<std::size_t>(length, 1);
     case 104: return std::min<std::size_t>(length, 16);
     default: return 0;

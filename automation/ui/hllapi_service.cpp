@@ -87,8 +87,8 @@ void CHllapiService::ChangeWindow(const HllapiWindowChange& c)
 {
     if (c.flags & kSize)
         m_frame.setGeometry(int(c.x), int(c.y), std::max(1, int(c.cx)), std::max(1, int(c.cy)));
-    if (c.flags & kMove)
-        m_frame.move(int(c.x), int(c.y));
+    if (c.flags & kMove) // the normal rectangle moves, as the placement reads it back
+        m_frame.setGeometry(int(c.x), int(c.y), m_frame.width(), m_frame.height());
     if (c.flags & kZOrder) {
         if (c.insertBehind == 3)
             m_frame.raise();

@@ -7,6 +7,8 @@
 #include "../keyboard_actions/screen_fixture.h"
 #include "../support/temp_dir.h"
 
+#include <map>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -82,10 +84,11 @@ protected:
     }
     static std::vector<std::uint8_t> Frame(const hllapi::Request& r) { return hllapi::EncodeRequest(r); }
 
-    // The next frame the server sent to a client, or nullopt when the server closed it.
-    static std::optional<hllapi::Reply> Read(int client)
+    // The next frame the server sent to a client, or nullopt when the server closed it;
+    // frames that came in one read are kept for the next call.
+    std::optional<hllapi::Reply> Read(int client)
     {
-        hllapi::FrameReader reader;
+        hllapi::FrameReader& reader = readers[client];
         for (;;) {
             if (auto p = reader.Next())
                 return hllapi::DecodeReply(*p);
@@ -107,6 +110,24 @@ protected:
         r.option = option;
         return r;
     }
+    static hllapi::Request AsyncOf(hllapi::Request r)
+    {
+        r.kind = hllapi::RequestKind::Async;
+        return r;
+    }
+    static hllapi::Request CancelOf(std::uint16_t function)
+    {
+        hllapi::Request r;
+        r.kind = hllapi::RequestKind::Cancel;
+        r.option = function;
+        return r;
+    }
+    // Sends a request from a client and reads the next frame the client gets.
+    std::optional<hllapi::Reply> Ask(int client, int serverEnd, const hllapi::Request& r)
+    {
+        Feed(client, serverEnd, Frame(r));
+        return Read(client);
+    }
     hllapi::Reply Run(HllapiClient client, const hllapi::Request& r)
     {
         HllapiOutcome o = RunHllapiRequest(*server, client, r);
@@ -120,4 +141,5 @@ protected:
     std::unique_ptr<CHllapiServer> server;
     int listenFd = -1;
     std::vector<int> clients;
+    std::map<int, hllapi::FrameReader> readers;
 };

@@ -83,6 +83,11 @@ int main(void)
     Expect("Find Field Length", RC(v), 0);
     Expect("user field length", LEN(v), 8);
 
+    v = Call(99, " P", 0, 81, NULL);
+    Expect("Convert Position P column", RC(v), 1);
+    Expect("Convert Position P row", LEN(v), 2);
+    Expect("Convert Position R of row 1", RC(Call(99, " R", 1, 5, NULL)), 5);
+
     uint8_t oia[4000];
     v = Call(13, NULL, 103, 0, oia);
     Expect("Copy OIA marker", oia[0], 0x31);
