@@ -3,6 +3,7 @@
 #include "automation/automation_members.h"
 
 #include "automation/key_strokes.h"
+#include "core/helpers.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
@@ -11,6 +12,7 @@
 #include "terminal/color_scheme_file.h"
 #include "terminal/commands.h"
 #include "terminal/key_dispatch.h"
+#include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 
 #include <cstdlib>
@@ -21,6 +23,7 @@ using K = AutoKind;
 using T = AutoType;
 
 constexpr int kLogPixelsY = 96;
+constexpr int kDisplaySession = 2;
 constexpr std::size_t kKeyStringLength = 259;
 
 std::int32_t Rows() { return std::int32_t(PS.m_nRows); }
@@ -103,8 +106,12 @@ bool SetBlinkingText(const AutoValue& v)
                       : Contains(t, "inverse")     ? 4
                                                    : 3;
     if (StoreChoice(Wnd.nBlink, blink)) {
+        {
+            MutexLock paint(Wnd.hPaintMutex);
+            PS.m_bBlinkPhase = 1;
+        }
         Wnd.bScreenBitmapValid = 0;
-        UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 1);
+        KeyboardView().InvalidateScreen(true);
     }
     return true;
 }
@@ -112,15 +119,21 @@ bool SetBlinkingText(const AutoValue& v)
 bool SetBlinkRate(const AutoValue& v)
 {
     const std::string t = LowerText(AutoText(v));
-    if (StoreChoice(Wnd.nBlinkRate, Contains(t, "slow") ? 0 : Contains(t, "fast") ? 2 : 1))
-        CallWindow(AutoWindow().RestartBlinkTimers);
+    if (StoreChoice(Wnd.nBlinkRate, Contains(t, "slow") ? 0 : Contains(t, "fast") ? 2 : 1)) {
+        UiSink().StopTimer(UiTarget::View, IDT_TEXT_BLINK);
+        if (PS.m_bBlinkPresent && GetBlinkPeriod() > 0)
+            UiSink().StartTimer(UiTarget::View, IDT_TEXT_BLINK, unsigned(GetBlinkPeriod()));
+    }
     return true;
 }
 
 bool SetBlinkingCursor(const AutoValue& v)
 {
     StoreChoice(Wnd.bBlinkingCursor, AutoInt(v) ? 1 : 0);
-    CallWindow(AutoWindow().RestartBlinkTimers);
+    UiSink().StopTimer(UiTarget::View, IDT_CURSOR_BLINK);
+    const int flash = AutoWindow().CaretBlinkTime ? AutoWindow().CaretBlinkTime() : 0;
+    if (const int phase = CursorBlinkPhase(flash); phase && Wnd.bBlinkingCursor)
+        UiSink().StartTimer(UiTarget::View, IDT_CURSOR_BLINK, unsigned(phase));
     return true;
 }
 
@@ -268,12 +281,29 @@ HostWaitStart WaitForHostQuiet(const AutoArgs& a, CHostWait::Completion done)
     return HostWait.WaitForQuiet(AutoInt(a[0]), std::move(done));
 }
 
+// The edit commands run through the main window's command table, which hands them to the view.
 std::function<AutoValue(const AutoArgs&)> ViewCommand(unsigned id)
 {
     return [id](const AutoArgs&) {
-        UiSink().Post(UiTarget::View, WM_COMMAND, id);
+        UiSink().Post(UiTarget::Frame, WM_COMMAND, id);
         return AutoBool(true);
     };
+}
+
+AutoValue Select(const AutoArgs& a)
+{
+    const std::int32_t row = AutoInt(a[0]), col = AutoInt(a[1]);
+    const std::int32_t lastRow = row + AutoInt(a[2]) - 1, lastCol = col + AutoInt(a[3]) - 1;
+    MutexLock lock(Wnd.hHostUpdateMutex);
+    if (Wnd.nSessionType != kDisplaySession || !Session || Session->m_nConnectionState != CS_CONNECTED ||
+        !OnScreen(row, col) || !OnScreen(lastRow, lastCol))
+        return AutoBool(false);
+    KeyboardView().ClearSelection();
+    KeyboardView().MarkSelection(std::uint32_t((row - 1) * Cols() + col - 1),
+                                 std::uint32_t((lastRow - 1) * Cols() + lastCol - 1));
+    Wnd.bScreenBitmapValid = 0;
+    KeyboardView().InvalidateScreen(true);
+    return AutoBool(true);
 }
 
 std::function<AutoValue()> IntOf(const std::int32_t& field)
@@ -325,9 +355,7 @@ const AutoMemberTable& ScreenMembers()
         {"CopySelected", K::Method, T::Bool, {}, {}, {}, ViewCommand(ID_EDIT_COPY), {}},
         {"CutSelected", K::Method, T::Bool, {}, {}, {}, ViewCommand(ID_EDIT_CUT), {}},
         {"Paste", K::Method, T::Bool, {}, {}, {}, ViewCommand(ID_EDIT_PASTE), {}},
-        // The view's selection is not reachable from here yet: Select answers as for a failure.
-        {"Select", K::Method, T::Bool, {T::Short, T::Short, T::Short, T::Short}, {}, {},
-         [](const AutoArgs&) { return AutoBool(false); }, {}},
+        {"Select", K::Method, T::Bool, {T::Short, T::Short, T::Short, T::Short}, {}, {}, Select, {}},
     };
     return table;
 }
