@@ -11,11 +11,11 @@
 #include "platform/ui_sink.h"
 #include "terminal/color_scheme_file.h"
 #include "terminal/commands.h"
+#include "terminal/key_actions.h"
 #include "terminal/key_dispatch.h"
 #include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -33,9 +33,9 @@ std::int32_t CursorCol() { return Cols() ? std::int32_t(PS.m_nCursor) % Cols() :
 bool OnScreen(std::int32_t row, std::int32_t col) { return row >= 1 && row <= Rows() && col >= 1 && col <= Cols(); }
 std::int32_t Wrap(std::int32_t v, std::int32_t n) { return n ? ((v % n) + n) % n : 0; }
 
-void MoveCursor(std::int32_t row0, std::int32_t col0)
+void PlaceCursor(std::int32_t row0, std::int32_t col0)
 {
-    PS.m_nCursor = std::uint32_t(row0 * Cols() + col0);
+    MoveCursor(std::uint32_t(row0 * Cols() + col0));
     if (AutoWindow().CursorMoved)
         AutoWindow().CursorMoved();
 }
@@ -44,7 +44,7 @@ bool SetCol(const AutoValue& v)
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
     if (OnScreen(CursorRow() + 1, AutoInt(v)))
-        MoveCursor(CursorRow(), AutoInt(v) - 1);
+        PlaceCursor(CursorRow(), AutoInt(v) - 1);
     return true;
 }
 
@@ -52,7 +52,7 @@ bool SetRow(const AutoValue& v)
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
     if (OnScreen(AutoInt(v), CursorCol() + 1))
-        MoveCursor(AutoInt(v) - 1, CursorCol());
+        PlaceCursor(AutoInt(v) - 1, CursorCol());
     return true;
 }
 
@@ -170,9 +170,12 @@ AutoValue FontStyle()
     return std::string(bold && italic ? "bold italic" : bold ? "bold" : italic ? "italic" : "regular");
 }
 
+// Wnd.nCharHeight is the cell's height in pixels; a size below one point is ignored.
 bool SetFontSize(const AutoValue& v)
 {
-    Wnd.nCharHeight = -(AutoInt(v) * kLogPixelsY / 72);
+    if (AutoInt(v) <= 0)
+        return true;
+    Wnd.nCharHeight = AutoInt(v) * kLogPixelsY / 72;
     CallWindow(AutoWindow().ApplyFont);
     return true;
 }
@@ -220,7 +223,7 @@ AutoValue MoveTo(const AutoArgs& a)
     if (!OnScreen(AutoInt(a[0]), AutoInt(a[1])))
         return AutoBool(false);
     MutexLock lock(Wnd.hHostUpdateMutex);
-    MoveCursor(AutoInt(a[0]) - 1, AutoInt(a[1]) - 1);
+    PlaceCursor(AutoInt(a[0]) - 1, AutoInt(a[1]) - 1);
     return AutoBool(true);
 }
 
@@ -234,7 +237,7 @@ AutoValue MoveRelative(const AutoArgs& a)
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
     const auto [r, c] = MovedCursor(AutoInt(a[0]), AutoInt(a[1]));
-    MoveCursor(r, c);
+    PlaceCursor(r, c);
     return AutoBool(true);
 }
 
@@ -325,7 +328,7 @@ const AutoMemberTable& ScreenMembers()
          SetFontName, {}, {}},
         {"FontStyle", K::Property, T::String, {}, FontStyle, SetFontStyle, {}, {}},
         {"FontSize", K::Property, T::Short, {},
-         [] { return AutoValue(std::abs(Wnd.nCharHeight) * 72 / kLogPixelsY); }, SetFontSize, {}, {}},
+         [] { return AutoValue(Wnd.nCharHeight * 72 / kLogPixelsY); }, SetFontSize, {}, {}},
         {"AutoAdjustFontSize", K::Property, T::Bool, {}, IntOf(Wnd.bAutoFontSize),
          [](const AutoValue& v) { return SetFlagAndApplyFont(Wnd.bAutoFontSize, v); }, {}, {}},
         {"AutoAdjustWindowSize", K::Property, T::Bool, {}, IntOf(Wnd.bAutoWindowSize),

@@ -200,8 +200,12 @@ TEST_F(AutomationObjectTest, CursorPropertiesAndMoves)
     EXPECT_EQ(Get(s, "Col"), AutoValue(I(8)));
     Set(s, "Col", I(11)); // outside: ignored
     EXPECT_EQ(Get(s, "Col"), AutoValue(I(8)));
+    int crosshairs = 0;
+    view.onMove = [&] { ++crosshairs; };
     Set(s, "Row", I(3));
     EXPECT_EQ(PS.m_nCursor, 27u);
+    EXPECT_EQ(crosshairs, 1);
+    EXPECT_TRUE(view.cursorShown);
     EXPECT_EQ(Call(s, "MoveTo", {I(5), I(1)}), AutoValue(I(0)));
     EXPECT_EQ(Call(s, "MoveTo", {I(1), I(8)}), AutoValue(I(1)));
     const struct {
@@ -411,7 +415,10 @@ TEST_F(AutomationObjectTest, FontAndSchemeMembersApplyToTheView)
     Set(s, "FontName", std::string(40, 'x')); // longer than a face name: ignored
     EXPECT_EQ(Get(s, "FontName"), AutoValue(std::string("DejaVu Sans Mono")));
     Set(s, "FontSize", I(12));
+    EXPECT_EQ(Wnd.nCharHeight, 16); // the cell's pixel height at 96 dots an inch
     EXPECT_EQ(Get(s, "FontSize"), AutoValue(I(12)));
+    Set(s, "FontSize", I(0)); // ignored
+    EXPECT_EQ(Wnd.nCharHeight, 16);
     Set(s, "AutoAdjustFontSize", I(1));
     EXPECT_EQ(fonts, 3);
     Set(s, "ColorScheme", std::string("Night"));
