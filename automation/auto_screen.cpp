@@ -3,6 +3,7 @@
 #include "automation/automation_members.h"
 
 #include "automation/key_strokes.h"
+#include "core/helpers.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
@@ -10,10 +11,11 @@
 #include "platform/ui_sink.h"
 #include "terminal/color_scheme_file.h"
 #include "terminal/commands.h"
+#include "terminal/key_actions.h"
 #include "terminal/key_dispatch.h"
+#include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -21,6 +23,7 @@ using K = AutoKind;
 using T = AutoType;
 
 constexpr int kLogPixelsY = 96;
+constexpr int kDisplaySession = 2;
 constexpr std::size_t kKeyStringLength = 259;
 
 std::int32_t Rows() { return std::int32_t(PS.m_nRows); }
@@ -30,9 +33,9 @@ std::int32_t CursorCol() { return Cols() ? std::int32_t(PS.m_nCursor) % Cols() :
 bool OnScreen(std::int32_t row, std::int32_t col) { return row >= 1 && row <= Rows() && col >= 1 && col <= Cols(); }
 std::int32_t Wrap(std::int32_t v, std::int32_t n) { return n ? ((v % n) + n) % n : 0; }
 
-void MoveCursor(std::int32_t row0, std::int32_t col0)
+void PlaceCursor(std::int32_t row0, std::int32_t col0)
 {
-    PS.m_nCursor = std::uint32_t(row0 * Cols() + col0);
+    MoveCursor(std::uint32_t(row0 * Cols() + col0));
     if (AutoWindow().CursorMoved)
         AutoWindow().CursorMoved();
 }
@@ -41,7 +44,7 @@ bool SetCol(const AutoValue& v)
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
     if (OnScreen(CursorRow() + 1, AutoInt(v)))
-        MoveCursor(CursorRow(), AutoInt(v) - 1);
+        PlaceCursor(CursorRow(), AutoInt(v) - 1);
     return true;
 }
 
@@ -49,7 +52,7 @@ bool SetRow(const AutoValue& v)
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
     if (OnScreen(AutoInt(v), CursorCol() + 1))
-        MoveCursor(AutoInt(v) - 1, CursorCol());
+        PlaceCursor(AutoInt(v) - 1, CursorCol());
     return true;
 }
 
@@ -103,8 +106,12 @@ bool SetBlinkingText(const AutoValue& v)
                       : Contains(t, "inverse")     ? 4
                                                    : 3;
     if (StoreChoice(Wnd.nBlink, blink)) {
+        {
+            MutexLock paint(Wnd.hPaintMutex);
+            PS.m_bBlinkPhase = 1;
+        }
         Wnd.bScreenBitmapValid = 0;
-        UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 1);
+        KeyboardView().InvalidateScreen(true);
     }
     return true;
 }
@@ -112,15 +119,21 @@ bool SetBlinkingText(const AutoValue& v)
 bool SetBlinkRate(const AutoValue& v)
 {
     const std::string t = LowerText(AutoText(v));
-    if (StoreChoice(Wnd.nBlinkRate, Contains(t, "slow") ? 0 : Contains(t, "fast") ? 2 : 1))
-        CallWindow(AutoWindow().RestartBlinkTimers);
+    if (StoreChoice(Wnd.nBlinkRate, Contains(t, "slow") ? 0 : Contains(t, "fast") ? 2 : 1)) {
+        UiSink().StopTimer(UiTarget::View, IDT_TEXT_BLINK);
+        if (PS.m_bBlinkPresent && GetBlinkPeriod() > 0)
+            UiSink().StartTimer(UiTarget::View, IDT_TEXT_BLINK, unsigned(GetBlinkPeriod()));
+    }
     return true;
 }
 
 bool SetBlinkingCursor(const AutoValue& v)
 {
     StoreChoice(Wnd.bBlinkingCursor, AutoInt(v) ? 1 : 0);
-    CallWindow(AutoWindow().RestartBlinkTimers);
+    UiSink().StopTimer(UiTarget::View, IDT_CURSOR_BLINK);
+    const int flash = AutoWindow().CaretBlinkTime ? AutoWindow().CaretBlinkTime() : 0;
+    if (const int phase = CursorBlinkPhase(flash); phase && Wnd.bBlinkingCursor)
+        UiSink().StartTimer(UiTarget::View, IDT_CURSOR_BLINK, unsigned(phase));
     return true;
 }
 
@@ -157,9 +170,12 @@ AutoValue FontStyle()
     return std::string(bold && italic ? "bold italic" : bold ? "bold" : italic ? "italic" : "regular");
 }
 
+// Wnd.nCharHeight is the cell's height in pixels; a size below one point is ignored.
 bool SetFontSize(const AutoValue& v)
 {
-    Wnd.nCharHeight = -(AutoInt(v) * kLogPixelsY / 72);
+    if (AutoInt(v) <= 0)
+        return true;
+    Wnd.nCharHeight = AutoInt(v) * kLogPixelsY / 72;
     CallWindow(AutoWindow().ApplyFont);
     return true;
 }
@@ -207,7 +223,7 @@ AutoValue MoveTo(const AutoArgs& a)
     if (!OnScreen(AutoInt(a[0]), AutoInt(a[1])))
         return AutoBool(false);
     MutexLock lock(Wnd.hHostUpdateMutex);
-    MoveCursor(AutoInt(a[0]) - 1, AutoInt(a[1]) - 1);
+    PlaceCursor(AutoInt(a[0]) - 1, AutoInt(a[1]) - 1);
     return AutoBool(true);
 }
 
@@ -221,7 +237,7 @@ AutoValue MoveRelative(const AutoArgs& a)
 {
     MutexLock lock(Wnd.hHostUpdateMutex);
     const auto [r, c] = MovedCursor(AutoInt(a[0]), AutoInt(a[1]));
-    MoveCursor(r, c);
+    PlaceCursor(r, c);
     return AutoBool(true);
 }
 
@@ -268,12 +284,29 @@ HostWaitStart WaitForHostQuiet(const AutoArgs& a, CHostWait::Completion done)
     return HostWait.WaitForQuiet(AutoInt(a[0]), std::move(done));
 }
 
+// The edit commands run through the main window's command table, which hands them to the view.
 std::function<AutoValue(const AutoArgs&)> ViewCommand(unsigned id)
 {
     return [id](const AutoArgs&) {
-        UiSink().Post(UiTarget::View, WM_COMMAND, id);
+        UiSink().Post(UiTarget::Frame, WM_COMMAND, id);
         return AutoBool(true);
     };
+}
+
+AutoValue Select(const AutoArgs& a)
+{
+    const std::int32_t row = AutoInt(a[0]), col = AutoInt(a[1]);
+    const std::int32_t lastRow = row + AutoInt(a[2]) - 1, lastCol = col + AutoInt(a[3]) - 1;
+    MutexLock lock(Wnd.hHostUpdateMutex);
+    if (Wnd.nSessionType != kDisplaySession || !Session || Session->m_nConnectionState != CS_CONNECTED ||
+        !OnScreen(row, col) || !OnScreen(lastRow, lastCol))
+        return AutoBool(false);
+    KeyboardView().ClearSelection();
+    KeyboardView().MarkSelection(std::uint32_t((row - 1) * Cols() + col - 1),
+                                 std::uint32_t((lastRow - 1) * Cols() + lastCol - 1));
+    Wnd.bScreenBitmapValid = 0;
+    KeyboardView().InvalidateScreen(true);
+    return AutoBool(true);
 }
 
 std::function<AutoValue()> IntOf(const std::int32_t& field)
@@ -295,7 +328,7 @@ const AutoMemberTable& ScreenMembers()
          SetFontName, {}, {}},
         {"FontStyle", K::Property, T::String, {}, FontStyle, SetFontStyle, {}, {}},
         {"FontSize", K::Property, T::Short, {},
-         [] { return AutoValue(std::abs(Wnd.nCharHeight) * 72 / kLogPixelsY); }, SetFontSize, {}, {}},
+         [] { return AutoValue(Wnd.nCharHeight * 72 / kLogPixelsY); }, SetFontSize, {}, {}},
         {"AutoAdjustFontSize", K::Property, T::Bool, {}, IntOf(Wnd.bAutoFontSize),
          [](const AutoValue& v) { return SetFlagAndApplyFont(Wnd.bAutoFontSize, v); }, {}, {}},
         {"AutoAdjustWindowSize", K::Property, T::Bool, {}, IntOf(Wnd.bAutoWindowSize),
@@ -325,9 +358,7 @@ const AutoMemberTable& ScreenMembers()
         {"CopySelected", K::Method, T::Bool, {}, {}, {}, ViewCommand(ID_EDIT_COPY), {}},
         {"CutSelected", K::Method, T::Bool, {}, {}, {}, ViewCommand(ID_EDIT_CUT), {}},
         {"Paste", K::Method, T::Bool, {}, {}, {}, ViewCommand(ID_EDIT_PASTE), {}},
-        // The view's selection is not reachable from here yet: Select answers as for a failure.
-        {"Select", K::Method, T::Bool, {T::Short, T::Short, T::Short, T::Short}, {}, {},
-         [](const AutoArgs&) { return AutoBool(false); }, {}},
+        {"Select", K::Method, T::Bool, {T::Short, T::Short, T::Short, T::Short}, {}, {}, Select, {}},
     };
     return table;
 }

@@ -16,7 +16,10 @@
 #include "host/session_trace_files.h"
 #include "host/tn3270.h"
 #include "platform/ui_sink.h"
+#include "terminal/color_scheme.h"
 #include "terminal/commands.h"
+#include "terminal/hot_spots.h"
+#include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 
 #include <algorithm>
@@ -152,18 +155,30 @@ bool SetTraceFile(const AutoValue& v)
         StartTrace();
     else
         StopTrace();
+    if (AutoWindow().RefreshCommands)
+        AutoWindow().RefreshCommands();
     return true;
 }
 
+// 1 loads the named set in place of the current one; a set that cannot be loaded changes
+// nothing. Anything else turns hot spots off.
 bool SetHotSpots(const AutoValue& v)
 {
-    // Loading a hot-spot set is not reachable from here yet: a set of 1 fails as a load
-    // that fails does, and changes nothing.
-    if (AutoInt(v) != 1) {
+    if (AutoInt(v) == 1) {
+        CHotSpotList loaded;
+        if (!loaded.Load(Wnd.strHotSpotScheme))
+            return true;
+        HotSpots().strSet = loaded.strSet;
+        HotSpots().defs = std::move(loaded.defs);
+        Wnd.bUseHotSpots = 1;
+        Wnd.bRescanHotSpots = 1;
+        ComputeButtonShades(Wnd.ColorScheme, Wnd.bHotSpotOwnColors, Wnd.bHotSpotBlackText);
+    } else {
         Wnd.bUseHotSpots = 0;
-        CallPeer(Peers().ClearHotSpotsAndCrosshairs);
-        CallPeer(Peers().InvalidatePresentation);
     }
+    CallPeer(Peers().ClearHotSpotsAndCrosshairs);
+    Wnd.bScreenBitmapValid = 0;
+    KeyboardView().InvalidateScreen(true);
     return true;
 }
 

@@ -46,7 +46,8 @@ struct AutomationWindow {
     std::function<void()> ApplyFont;        // the screen font from Wnd, then a repaint
     std::function<void()> ApplyColorScheme; // Wnd.ColorScheme on the view
     std::function<void()> CursorMoved;      // crosshairs and scrolling follow the cursor
-    std::function<void()> RestartBlinkTimers;
+    std::function<int()> CaretBlinkTime;   // the desktop's cursor flash time, ms
+    std::function<void()> RefreshCommands; // menu checks and enabling follow Wnd at once
 };
 AutomationWindow& AutoWindow();
 

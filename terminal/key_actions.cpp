@@ -50,17 +50,6 @@ void Refuse(std::int32_t lock)
     KeyboardBeep();
 }
 
-// Cursor moves: the cursor is removed, moved, followed by the crosshairs, scrolled into
-// view and drawn again.
-void MoveCursor(std::uint32_t address)
-{
-    IKeyboardView& view = KeyboardView();
-    view.DrawCursor(false);
-    PS.m_nCursor = address % PS.m_nSize;
-    view.MoveCrosshairs();
-    view.ScrollCursorIntoView();
-    view.DrawCursor(true);
-}
 
 // A cell's byte is read through its own Graphic Escape flag and character set; a typed
 // character is a PC character of the base set, and a moved byte takes its code along.
@@ -227,6 +216,18 @@ void PfKey(int n, const char* name)
 void PaKey(std::uint8_t code, std::uint8_t aid, const char* name) { AidKey(KeyPolicyCode(code), name, ShortRead, aid); }
 
 } // namespace
+
+// Cursor moves: the cursor is removed, moved, followed by the crosshairs, scrolled into
+// view and drawn again.
+void MoveCursor(std::uint32_t address)
+{
+    IKeyboardView& view = KeyboardView();
+    view.DrawCursor(false);
+    PS.m_nCursor = address % PS.m_nSize;
+    view.MoveCrosshairs();
+    view.ScrollCursorIntoView();
+    view.DrawCursor(true);
+}
 
 int KeyPolicyCode(std::uint8_t code)
 {

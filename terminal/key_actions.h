@@ -14,6 +14,9 @@ inline constexpr std::int32_t kLockProtected = 1;
 inline constexpr std::int32_t kLockNumeric = 2;
 inline constexpr std::int32_t kLockOverflow = 4;
 
+// Moves the cursor to `address`; the crosshairs and scrolling follow.
+void MoveCursor(std::uint32_t address);
+
 void Kbd_Right();
 void Kbd_Left();
 void Kbd_Up();

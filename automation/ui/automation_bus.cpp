@@ -1,12 +1,14 @@
 #include "automation/ui/automation_bus.h"
 
+#include "core/wnd_data.h"
 #include "host/session_peers.h"
 #include "platform/ui_sink.h"
 #include "terminal/commands.h"
 #include "terminal/messages.h"
 #include "terminal/ui/main_frame.h"
+#include "terminal/ui/terminal_view.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -220,9 +222,10 @@ CAutomationBus::CAutomationBus(CMainFrame& frame) : m_frame(frame), m_connection
     w.ShowToolBar = [this](bool show) { m_frame.ShowToolBar(show); };
     w.ShowStatusBar = [this](bool show) { m_frame.ShowStatusBar(show); };
     w.ApplyFont = [this] { m_frame.ApplyFont(false); };
-    w.ApplyColorScheme = [] { CallPeer(Peers().ApplyConfigurationToWindow); };
+    w.ApplyColorScheme = [this] { m_frame.View()->ApplyColorScheme(Wnd.ColorScheme); };
     w.CursorMoved = [] { CallPeer(Peers().RedrawCursor); };
-    w.RestartBlinkTimers = [] { CallPeer(Peers().ApplyConfigurationToWindow); };
+    w.CaretBlinkTime = [] { return QApplication::cursorFlashTime(); };
+    w.RefreshCommands = [this] { m_frame.UpdateCommandUI(); };
 }
 
 CAutomationBus::~CAutomationBus()

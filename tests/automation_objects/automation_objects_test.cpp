@@ -1,6 +1,13 @@
 #include "automation/automation_members.h"
 
+#include "core/helpers.h"
+#include "host/session_trace_files.h"
+#include "terminal/commands.h"
+#include "terminal/host_state.h"
+#include "terminal/hot_spots.h"
+
 #include "../keyboard_actions/screen_fixture.h"
+#include "../support/temp_dir.h"
 
 #include <future>
 
@@ -63,6 +70,8 @@ protected:
         HostWait.Cancel();
         HostWait.Shutdown();
         HostWait.SetTimeout(kDefaultHostTimeoutMs);
+        AutoWindow() = {};
+        HotSpots() = CHotSpotList();
         ScreenTest::TearDown();
     }
     static const AutoMember& Member(const AutoMemberTable& table, const char* name)
@@ -191,8 +200,12 @@ TEST_F(AutomationObjectTest, CursorPropertiesAndMoves)
     EXPECT_EQ(Get(s, "Col"), AutoValue(I(8)));
     Set(s, "Col", I(11)); // outside: ignored
     EXPECT_EQ(Get(s, "Col"), AutoValue(I(8)));
+    int crosshairs = 0;
+    view.onMove = [&] { ++crosshairs; };
     Set(s, "Row", I(3));
     EXPECT_EQ(PS.m_nCursor, 27u);
+    EXPECT_EQ(crosshairs, 1);
+    EXPECT_TRUE(view.cursorShown);
     EXPECT_EQ(Call(s, "MoveTo", {I(5), I(1)}), AutoValue(I(0)));
     EXPECT_EQ(Call(s, "MoveTo", {I(1), I(8)}), AutoValue(I(1)));
     const struct {
@@ -257,6 +270,160 @@ TEST_F(AutomationObjectTest, MembersCheckThatASessionExists)
     EXPECT_EQ(Call(SessionMembers(), "Connect", {}), AutoValue(I(0)));
     EXPECT_EQ(Member(ScreenMembers(), "WaitForCursor").wait({I(1), I(1)}, [](bool) {}), HostWaitStart::Refused);
     EXPECT_EQ(Get(SessionMembers(), "Connected"), AutoValue(I(0)));
+}
+
+TEST_F(AutomationObjectTest, SelectMarksTheRectangleOnAConnectedDisplay)
+{
+    const auto& s = ScreenMembers();
+    EXPECT_EQ(Call(s, "Select", {I(2), I(3), I(3), I(8)}), AutoValue(I(1)));
+    EXPECT_TRUE(view.marked);
+    EXPECT_EQ(view.markFrom, 12u);
+    EXPECT_EQ(view.markTo, 39u);
+    EXPECT_EQ(view.clears, 1);
+    ASSERT_FALSE(view.invalidations.empty());
+    EXPECT_TRUE(view.invalidations.back());
+    EXPECT_EQ(Wnd.bScreenBitmapValid, 0);
+
+    const struct {
+        std::int32_t row, col, rows, cols;
+    } outside[] = {{0, 1, 1, 1}, {2, 3, 4, 1}, {1, 9, 1, 3}, {1, 1, 0, 1}, {1, 1, 1, 0}};
+    for (const auto& c : outside)
+        EXPECT_EQ(Call(s, "Select", {c.row, c.col, c.rows, c.cols}), AutoValue(I(0)))
+            << c.row << "," << c.col << " " << c.rows << "x" << c.cols;
+    EXPECT_EQ(view.clears, 1);
+}
+
+TEST_F(AutomationObjectTest, SelectNeedsAConnectedDisplaySession)
+{
+    const AutoArgs whole = {I(1), I(1), I(4), I(10)};
+    Wnd.nSessionType = 1;
+    EXPECT_EQ(Call(ScreenMembers(), "Select", whole), AutoValue(I(0)));
+    Wnd.nSessionType = 2;
+    session.m_nConnectionState = CS_NOT_CONNECTED;
+    EXPECT_EQ(Call(ScreenMembers(), "Select", whole), AutoValue(I(0)));
+    Session = nullptr;
+    EXPECT_EQ(Call(ScreenMembers(), "Select", whole), AutoValue(I(0)));
+    EXPECT_FALSE(view.marked);
+}
+
+TEST_F(AutomationObjectTest, EditCommandsReachTheWindowsCommandTable)
+{
+    const struct {
+        const char* name;
+        unsigned id;
+    } cases[] = {{"CopySelected", ID_EDIT_COPY}, {"CutSelected", ID_EDIT_CUT}, {"Paste", ID_EDIT_PASTE}};
+    for (const auto& c : cases) {
+        sink.posts.clear();
+        EXPECT_EQ(Call(ScreenMembers(), c.name, {}), AutoValue(I(1))) << c.name;
+        ASSERT_EQ(sink.posts.size(), 1u) << c.name;
+        EXPECT_EQ(sink.posts[0].target, UiTarget::Frame) << c.name;
+        EXPECT_EQ(sink.posts[0].msg, unsigned(WM_COMMAND)) << c.name;
+    }
+}
+
+TEST_F(AutomationObjectTest, HotSpotsLoadTheNamedSetOrChangeNothing)
+{
+    TempDir dir;
+    Wnd.strUserDir = dir.path().string() + "/";
+    CHotSpotList saved;
+    saved.strSet = "Work";
+    saved.defs.resize(2);
+    saved.defs[0].Parse("PF1,<Pf1>,0");
+    saved.defs[1].Parse("PF10,<Pf10>,0");
+    ASSERT_TRUE(saved.Save());
+    const auto& s = SessionMembers();
+
+    EXPECT_TRUE(Set(s, "HotSpotsFileName", std::string("Work")));
+    EXPECT_EQ(Get(s, "HotSpots"), AutoValue(I(0)));
+    EXPECT_TRUE(HotSpots().defs.empty());
+    EXPECT_TRUE(Set(s, "HotSpots", I(1)));
+    EXPECT_EQ(Get(s, "HotSpots"), AutoValue(I(1)));
+    ASSERT_EQ(HotSpots().defs.size(), 2u);
+    EXPECT_EQ(HotSpots().defs[0].strText, "PF10");
+    EXPECT_EQ(HotSpots().strSet, "Work");
+    EXPECT_EQ(Wnd.bRescanHotSpots, 1);
+    ASSERT_FALSE(view.invalidations.empty());
+    EXPECT_TRUE(view.invalidations.back());
+
+    // a missing set leaves the loaded one in use
+    EXPECT_TRUE(Set(s, "HotSpotsFileName", std::string("work")));
+    EXPECT_EQ(Get(s, "HotSpotsFileName"), AutoValue(std::string("work")));
+    EXPECT_EQ(Get(s, "HotSpots"), AutoValue(I(1)));
+    EXPECT_EQ(HotSpots().strSet, "Work");
+    EXPECT_EQ(HotSpots().defs.size(), 2u);
+
+    HotSpots().buttons.resize(1);
+    EXPECT_TRUE(Set(s, "HotSpots", I(2)));
+    EXPECT_EQ(Get(s, "HotSpots"), AutoValue(I(0)));
+    EXPECT_EQ(Wnd.bUseHotSpots, 0);
+}
+
+TEST_F(AutomationObjectTest, TraceFileOffRefreshesTheMenuCheck)
+{
+    int refreshes = 0;
+    bool checked = true;
+    AutoWindow().RefreshCommands = [&] {
+        ++refreshes;
+        checked = IsCommandChecked(ID_TRACE, ReadFrameState(Wnd, ReadHostSnapshot()));
+    };
+    Wnd.bTrace = 1;
+    EXPECT_TRUE(Set(SessionMembers(), "TraceFile", I(0)));
+    EXPECT_EQ(Get(SessionMembers(), "TraceFile"), AutoValue(I(0)));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(checked);
+}
+
+TEST_F(AutomationObjectTest, BlinkMembersRestartTheViewTimers)
+{
+    const auto& s = ScreenMembers();
+    AutoWindow().CaretBlinkTime = [] { return 1060; };
+    auto started = [&](unsigned id) {
+        for (const auto& t : sink.timers)
+            if (t.target == UiTarget::View && t.id == id)
+                return std::int64_t(t.ms);
+        return std::int64_t(-1);
+    };
+    Set(s, "BlinkingCursor", I(1));
+    EXPECT_EQ(started(IDT_CURSOR_BLINK), CursorBlinkPhase(1060));
+    EXPECT_EQ(Wnd.bModified, 1);
+    sink.timers.clear();
+    Set(s, "BlinkingCursor", I(0));
+    EXPECT_EQ(started(IDT_CURSOR_BLINK), -1);
+
+    PS.m_bBlinkPresent = 1;
+    Set(s, "BlinkRate", std::string("fast"));
+    EXPECT_EQ(started(IDT_TEXT_BLINK), GetBlinkPeriod());
+    sink.timers.clear();
+    Set(s, "BlinkRate", std::string("FAST")); // unchanged: the timer is left alone
+    EXPECT_EQ(started(IDT_TEXT_BLINK), -1);
+
+    PS.m_bBlinkPhase = 0;
+    view.invalidations.clear();
+    Set(s, "BlinkingText", std::string("Inverse"));
+    EXPECT_EQ(PS.m_bBlinkPhase, 1);
+    ASSERT_EQ(view.invalidations.size(), 1u);
+    EXPECT_TRUE(view.invalidations[0]);
+}
+
+TEST_F(AutomationObjectTest, FontAndSchemeMembersApplyToTheView)
+{
+    int fonts = 0, schemes = 0;
+    AutoWindow().ApplyFont = [&] { ++fonts; };
+    AutoWindow().ApplyColorScheme = [&] { ++schemes; };
+    const auto& s = ScreenMembers();
+    Set(s, "FontName", std::string("DejaVu Sans Mono"));
+    Set(s, "FontName", std::string(40, 'x')); // longer than a face name: ignored
+    EXPECT_EQ(Get(s, "FontName"), AutoValue(std::string("DejaVu Sans Mono")));
+    Set(s, "FontSize", I(12));
+    EXPECT_EQ(Wnd.nCharHeight, 16); // the cell's pixel height at 96 dots an inch
+    EXPECT_EQ(Get(s, "FontSize"), AutoValue(I(12)));
+    Set(s, "FontSize", I(0)); // ignored
+    EXPECT_EQ(Wnd.nCharHeight, 16);
+    Set(s, "AutoAdjustFontSize", I(1));
+    EXPECT_EQ(fonts, 3);
+    Set(s, "ColorScheme", std::string("Night"));
+    EXPECT_EQ(Get(s, "ColorScheme"), AutoValue(std::string("Night")));
+    EXPECT_EQ(schemes, 1);
 }
 
 } // namespace
