@@ -6,7 +6,9 @@
 #include "host/session_messages.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
+#include "snaclient/fmi.h"
 #include "terminal/messages.h"
+#include "terminal/status_bar.h"
 #include "platform/ui_sink.h"
 
 #include <cstring>
@@ -19,6 +21,7 @@ namespace {
 constexpr std::uint32_t kVersionCapacity = 100;
 constexpr std::uint32_t kConnectionCapacity = 4;
 constexpr char kStepPrompt[] = "Press any AID key to step into the trace file";
+static_assert(CTracePlayback::kMaxSnaReceived == FMI_HEADER_SIZE + 255 * FMI_ELEMENT_SIZE);
 
 } // namespace
 
@@ -53,6 +56,7 @@ bool CTracePlayback::CreateInnerSession(std::uint32_t connection)
     } else if (connection == 0 && Peers().CreateSnaPlaybackSession) {
         m_pInner.reset(Peers().CreateSnaPlaybackSession());
     }
+    m_nMaxReceived = connection == 0 ? kMaxSnaReceived : kMaxReceived;
     SetHostSession(this); // the inner session is the host session only while it interprets
     if (!m_pInner)
         return false;
@@ -151,12 +155,12 @@ bool CTracePlayback::Send(const std::uint8_t*, std::size_t)
         return false;
     }
     m_bStepping = true;
-    std::vector<std::uint8_t> buffer(kMaxReceived);
+    std::vector<std::uint8_t> buffer(m_nMaxReceived);
     std::uint32_t type = 0, length = 0;
     bool played = false;
     while (m_Reader->Next(type, length)) {
         if (type == TRACE_RECV) {
-            if (length > 0 && length <= kMaxReceived && m_Reader->ReadData(buffer.data(), length)) {
+            if (length > 0 && length <= m_nMaxReceived && m_Reader->ReadData(buffer.data(), length)) {
                 Play(buffer.data(), length);
                 played = true;
             }
@@ -175,6 +179,9 @@ bool CTracePlayback::Send(const std::uint8_t*, std::size_t)
         EndStep(10919, "");
         return false;
     }
-    EndStep(10921, std::to_string(m_Reader->Position()) + " bytes read");
+    const std::string position = std::to_string(m_Reader->Position()) + " bytes read";
+    if (Wnd.hWndStatusBar)
+        SetStatusPaneText(kPaneConnection, position);
+    EndStep(10921, position);
     return true;
 }

@@ -11,7 +11,10 @@
 
 class CTracePlayback : public CSession {
 public:
+    // The longest received record a TN3270 trace holds; an SNA trace's records are whole
+    // FMI messages, of up to 255 elements.
     static constexpr std::uint32_t kMaxReceived = 4096;
+    static constexpr std::uint32_t kMaxSnaReceived = 30 + 255 * 277;
 
     CTracePlayback() = default;
     ~CTracePlayback() override;
@@ -42,5 +45,6 @@ private:
     std::unique_ptr<CSession> m_pInner;
     int m_hFile = -1;
     std::optional<TraceRecordReader> m_Reader;
+    std::uint32_t m_nMaxReceived = kMaxReceived;
     bool m_bStepping = false; // a read answered during a step steps no further
 };

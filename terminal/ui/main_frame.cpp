@@ -120,8 +120,10 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
     InstallFramePeers(*this);
     if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink())) {
         sink->SetReceiver(UiTarget::Frame, this);
-        // Panes say only "this changed": one pending post per pane is enough.
-        sink->SetMerge(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, UiMerge::KeepLast);
+        // These say only "this changed" (a step plays what is due and asks for the next
+        // itself): one pending post is enough, however fast the host sends.
+        for (unsigned msg : {WMU_STATUS_PANE_CHANGED, WMU_MACRO_STEP, WMU_HLLAPI_HOST_EVENT})
+            sink->SetMerge(UiTarget::Frame, msg, UiMerge::KeepLast);
     }
 
     auto* refresh = new QTimer(this);

@@ -1,9 +1,12 @@
 // Plays a binary session trace: the record reader, the stepping over records and the inner
-// TN3270 session that interprets the received ones. Input: the trace file's bytes.
+// TN3270 or SNA session that interprets the received ones (an SNA trace's FMI messages with
+// their element counts and data indices). Input: the trace file's bytes.
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/presentation_space.h"
+#include "host/sna_session.h"
 #include "host/trace_playback.h"
+#include "platform/mutex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ::close(fd);
         return 0;
     }
+    static const bool installed = [] { // as the program's start-up has them
+        InstallSnaPeers();
+        Wnd.hHostUpdateMutex = CreateMutexHandle();
+        Wnd.hPaintMutex = CreateMutexHandle();
+        return true;
+    }();
+    (void)installed;
     SetText(Wnd.szTraceFileName, "/proc/self/fd/" + std::to_string(fd));
     Wnd.nSessionType = 2;
     Wnd.nConnection = 2;

@@ -271,3 +271,48 @@ TEST_F(TracedLink, LogsOnByTypingKeepsThePasswordOutOfTheTraceAndPlaysItBack)
 }
 
 } // namespace
+
+namespace {
+
+// RUs of 3,840 bytes (RUSIZES x'F8'): a full screen comes as one FMI message of 15 elements,
+// longer than a TN3270 trace's received records.
+TEST_F(TracedLink, AScreenInOneLargeRuPlaysBack)
+{
+    Bytes bind = Lu2Bind();
+    bind[11] = 0xF8;
+    Negotiate(host);
+    host.Send(Cat({Raw({3, 0, 0, 0, 0}), bind, kEor})).Hold();
+    const Bytes screen = Cat({Raw({0xF5, 0xC3, 0x11, 0x40, 0x40}), Filled(1920), Raw({0x11, 0x40, 0x40}), Bytes(1900, 0xC2)});
+    ASSERT_GT(screen.size(), 14u * FMI_ELEMENT_DATA);
+    host.Send(Data(0, 1, screen)).Hold();
+    StartTrace();
+    ConnectAndBind();
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find(std::string(80, 'B')) != std::string::npos; }));
+    const std::string live = Screen();
+    host.Release();
+    EXPECT_TRUE(DisconnectSession(true));
+    ASSERT_EQ(snatest_wait_idle(5000), FMI_OK);
+    StopTrace();
+
+    DestroySession();
+    {
+        MutexLock screen(Wnd.hPaintMutex);
+        PS.Resize(24, 80);
+        PS.Clear(false);
+    }
+    Wnd.nConnection = 2;
+    SetText(Wnd.szTraceFileName, (dir.path() / "orvane/Sna.trc").string());
+    Session = Peers().CreateTracePlayback();
+    ASSERT_TRUE(ConnectSession());
+    const std::string end = LoadResString(10919).value_or("?");
+    bool shown = false;
+    for (int step = 0; step < 20 && Session->GetStatusText() != end; ++step) {
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex);
+        PS.ReadModified(AID_ENTER, false);
+        shown = shown || Screen() == live;
+    }
+    EXPECT_TRUE(shown) << "the screen of the large RU is played";
+    EXPECT_EQ(Session->GetStatusText(), end);
+}
+
+} // namespace

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <map>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +181,30 @@ TEST_F(FrameTest, PanesWrittenFromAnyThreadAreShownByTheFrame)
     EXPECT_EQ(frame->StatusPane(kPaneConnection)->text(), "Connected");
     SetStatusPaneText(kPaneDevice, "");
     SetStatusPaneText(kPaneConnection, "");
+}
+
+// A host sending small Writes fast posts a step (keyboard restore) and a WinHLLAPI host
+// event per record; while one is pending the next merges into it.
+TEST_F(FrameTest, StepAndHostEventPostsOfAFloodMergeWhilePending)
+{
+    struct Counter : IUiReceiver {
+        std::map<unsigned, int> received;
+        void ReceivePrivateMessage(unsigned msg, std::uintptr_t, std::intptr_t) override { ++received[msg]; }
+        void StartTimer(unsigned, unsigned) override {}
+        void StopTimer(unsigned) override {}
+    } counter;
+    sink->SetReceiver(UiTarget::Frame, &counter);
+    std::thread host([] {
+        for (int i = 0; i < 20000; ++i) {
+            UiSink().Post(UiTarget::Frame, WMU_MACRO_STEP);
+            UiSink().Post(UiTarget::Frame, WMU_HLLAPI_HOST_EVENT);
+        }
+    });
+    host.join();
+    QApplication::processEvents();
+    sink->SetReceiver(UiTarget::Frame, frame.get());
+    EXPECT_EQ(counter.received[WMU_MACRO_STEP], 1);
+    EXPECT_EQ(counter.received[WMU_HLLAPI_HOST_EVENT], 1);
 }
 
 TEST_F(FrameTest, PostedCommandRunsThroughTheRules)

@@ -6,6 +6,7 @@
 #include "host/trace_playback.h"
 #include "platform/string_table.h"
 #include "terminal/messages.h"
+#include "terminal/status_bar.h"
 
 using namespace fakehost;
 
@@ -64,12 +65,17 @@ TEST_F(PlaybackTest, StepsOverLongSentRecordsAndEndsWithItsMessage)
     const std::string last = Record(TRACE_RECV, Screen(0xF5, "SECOND"));
     const std::string file = Header() + Record(TRACE_RECV, kAgreed) + Record(TRACE_SEND, Bytes(10000, 0x40)) +
                              Record(TRACE_SESSION_INFO, Bytes(42, 'M')) + Record(TRACE_RECV, Screen(0xF5, "FIRST")) + last;
+    int statusBar = 0;
+    Wnd.hWndStatusBar = &statusBar;
     ASSERT_TRUE(Open(file));
     EXPECT_EQ(Session->m_nSessionState, SS_LU_LU);
     Step();
     Step();
     EXPECT_EQ(RowText(0).substr(0, 5), "FIRST");
-    EXPECT_EQ(Session->GetStatusText(), Text(10921) + std::to_string(file.size() - last.size()) + " bytes read");
+    const std::string position = std::to_string(file.size() - last.size()) + " bytes read";
+    EXPECT_EQ(Session->GetStatusText(), Text(10921) + position);
+    EXPECT_EQ(StatusPaneText(kPaneConnection), position);
+    Wnd.hWndStatusBar = nullptr;
     Step();
     EXPECT_EQ(RowText(0).substr(0, 6), "SECOND");
     Step();
