@@ -153,7 +153,7 @@ unsigned TransferTimeoutMs(const FileTransferBlock& block)
 bool StartFileTransfer(const FileTransferRequest& request)
 {
     FileTransfer& t = Transfer();
-    const FileTransferBlock block = Wnd.FileTransfer;
+    const FileTransferBlock block = request.block ? *request.block : Wnd.FileTransfer;
     std::optional<std::string> command;
     {
         MutexLock lock(Wnd.hHostUpdateMutex);

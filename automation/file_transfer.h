@@ -28,9 +28,12 @@ struct FileTransferRequest {
     IFileTransferObserver* observer = nullptr;
     // A WinHLLAPI option text, typed unchanged instead of the options of the settings.
     const std::string* optionsText = nullptr;
+    // The settings of this transfer; Wnd.FileTransfer when null. A macro's record brings
+    // its own, so playing it plants no setting.
+    const FileTransferBlock* block = nullptr;
 };
 
-// Arms the transfer with Wnd.FileTransfer and types its command: true when started; false
+// Arms the transfer with its settings and types its command: true when started; false
 // with the reason in FileTransferErrorId (10923 file, 10925 refused command, 10926 a
 // transfer runs, 10927 no session). Runs on the user-interface thread.
 bool StartFileTransfer(const FileTransferRequest& request);

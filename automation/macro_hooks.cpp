@@ -1,5 +1,6 @@
 #include "automation/macro_hooks.h"
 
+#include "automation/file_transfer.h"
 #include "automation/macro_player.h"
 #include "automation/macro_recorder.h"
 #include "host/data_stream_hooks.h"
@@ -20,4 +21,5 @@ void InstallMacroHooks()
     static MacroHooks* hooks = new MacroHooks;
     SetDataStreamHooks(HookOwner::Macro, hooks);
     Peers().StartAutoMacro = RequestAutoMacro;
+    SetFileTransferStartListener([](const FileTransferBlock& block) { RecordMacroTransfer(block); });
 }

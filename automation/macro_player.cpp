@@ -25,7 +25,7 @@ namespace {
 
 constexpr unsigned IDS_NO_MACROS_RECORD = 61260;
 constexpr unsigned IDS_NO_MACROS = 61261;
-constexpr int kPolicySendFile = 401, kPolicyReceiveFile = 402;
+constexpr int kPolicyFileTransfer = 400, kPolicySendFile = 401, kPolicyReceiveFile = 402;
 
 bool g_bAutoMacroDone = false;
 std::uint32_t g_nMacroDelayMs = 0;
@@ -118,7 +118,8 @@ void WaitMacroDelay()
 
 bool TransferAllowed(const FileTransferBlock& block)
 {
-    return !IsPolicyDisabled(block.Direction ? kPolicySendFile : kPolicyReceiveFile);
+    return !IsPolicyDisabled(kPolicyFileTransfer) &&
+           !IsPolicyDisabled(block.Direction ? kPolicySendFile : kPolicyReceiveFile);
 }
 
 // The rest of the block comes from the file into a block of its own; the settings stay.

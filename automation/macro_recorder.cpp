@@ -1,8 +1,9 @@
 #include "automation/macro_recorder.h"
 
+#include "automation/file_transfer.h"
 #include "automation/macro_file.h"
-#include "host/data_stream_hooks.h"
 #include "automation/macro_ui.h"
+#include "host/data_stream_hooks.h"
 #include "core/helpers.h"
 #include "core/wnd_data.h"
 #include "platform/file_io.h"
@@ -115,6 +116,8 @@ void RecordMacro(bool stop)
 
 bool RecordMacroKey(std::uint8_t code, std::uint8_t modifier, std::uint16_t repeat, std::uint32_t flags, bool isKey)
 {
+    if (!isKey && TypingTransferCommand())
+        return false; // the transfer's own record types its command again
     return AppendRecord(BytesOf(KeyRecord(code, modifier, std::uint16_t(flags), repeat, isKey)));
 }
 

@@ -39,6 +39,9 @@ bool CanTransferFiles(State s, PolicyQuery policy)
     return s.Connected() && s.sessionState == 4 && !s.connecting && (!policy(401) || !policy(402));
 }
 
+// The handler's own switch is 403; the settings switch 504 greys the item as well.
+bool CanOpenTransferSettings(State s, PolicyQuery policy) { return s.sessionLoaded && !policy(504); }
+
 bool CanSetFont(State s, PolicyQuery)
 {
     return s.sessionLoaded && s.printJobState != 2 && !(s.sessionType != 2 && s.printToFile);
@@ -83,7 +86,7 @@ const std::array kCommands = {
     CommandInfo{ID_ABOUT, 803, Always, nullptr},
     CommandInfo{ID_PRINT_SCREEN, 105, Always, nullptr},
     CommandInfo{ID_PREFERENCES, 506, SessionLoaded, nullptr},
-    CommandInfo{ID_TRANSFER_SETTINGS, 403, SessionLoaded, nullptr},
+    CommandInfo{ID_TRANSFER_SETTINGS, 403, CanOpenTransferSettings, nullptr},
     CommandInfo{ID_KEYBOARD_SETTINGS, 501, SessionLoaded, nullptr},
     CommandInfo{ID_COLOR_SETTINGS, 502, SessionLoaded, nullptr},
     CommandInfo{ID_SESSION_SETTINGS, 500, SessionLoaded, nullptr},

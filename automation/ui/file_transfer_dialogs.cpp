@@ -320,10 +320,11 @@ void CDlgFileTransferOptions::accept()
 
 // ---- the progress dialog ----
 
-CDlgFileTransferProgress::CDlgFileTransferProgress(QWidget* parent) : CTransferDialogBase(parent)
+CDlgFileTransferProgress::CDlgFileTransferProgress(QWidget* parent, const FileTransferBlock* block)
+    : CTransferDialogBase(parent), m_block(block ? *block : Wnd.FileTransfer)
 {
     setWindowTitle("File Transfer");
-    const FileTransferBlock& b = Wnd.FileTransfer;
+    const FileTransferBlock& b = m_block;
     m_send = b.Direction == 1;
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -363,10 +364,10 @@ void CDlgFileTransferProgress::ShowButton(bool abort)
 int CDlgFileTransferProgress::Run()
 {
     m_closeWhenDone->setVisible(!m_hasOptionsText && !m_macroMode);
-    m_fileSize = m_send ? FileSize(Wnd.FileTransfer.PcFileName) : 0;
+    m_fileSize = m_send ? FileSize(m_block.PcFileName) : 0;
     if (CQtUiSink* sink = QtSink())
         sink->SetReceiver(UiTarget::TransferDialog, this);
-    if (!StartFileTransfer({m_send, this, m_hasOptionsText ? &m_optionsText : nullptr}))
+    if (!StartFileTransfer({m_send, this, m_hasOptionsText ? &m_optionsText : nullptr, &m_block}))
         return 0;
     exec(); // ended by the transfer or by the user
     return IDOK;
@@ -435,7 +436,7 @@ void CDlgFileTransferProgress::OnTransferDone()
     m_ended = true;
     ShowPending();
     const bool close = m_closeWhenDone->isChecked() || m_macroMode;
-    if (close != (Wnd.bCloseOnCompletion != 0)) {
+    if (!m_macroMode && close != (Wnd.bCloseOnCompletion != 0)) {
         Wnd.bCloseOnCompletion = close;
         MarkModified();
     }
@@ -484,4 +485,11 @@ void RunTransferSettingsCommand(QWidget* owner)
 {
     CDlgFileTransferOptions dialog(owner);
     dialog.exec();
+}
+
+int RunMacroTransfer(QWidget* owner, const FileTransferBlock& block)
+{
+    CDlgFileTransferProgress progress(owner, &block);
+    progress.SetMacroMode();
+    return progress.Run();
 }

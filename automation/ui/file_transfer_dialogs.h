@@ -78,9 +78,11 @@ private:
 class CDlgFileTransferProgress : public CTransferDialogBase, public IFileTransferObserver, public IUiReceiver {
     Q_OBJECT
 public:
-    explicit CDlgFileTransferProgress(QWidget* parent = nullptr);
+    // `block`: the settings of this transfer, Wnd.FileTransfer when null.
+    explicit CDlgFileTransferProgress(QWidget* parent = nullptr, const FileTransferBlock* block = nullptr);
     ~CDlgFileTransferProgress() override;
 
+    // Run by a macro: the dialog closes at the end and leaves the settings as they were.
     void SetMacroMode() { m_macroMode = true; }
     // A WinHLLAPI option text: the close-when-complete box is hidden and the dialog ends
     // with the transfer.
@@ -109,6 +111,7 @@ private:
     void OnTransferDone();
     void ShowButton(bool abort);
 
+    FileTransferBlock m_block;
     bool m_macroMode = false;
     bool m_hasOptionsText = false;
     std::string m_optionsText;
@@ -131,3 +134,6 @@ private:
 // options dialog alone.
 void RunFileTransferCommand(QWidget* owner, bool (*policyDisabled)(int code));
 void RunTransferSettingsCommand(QWidget* owner);
+// A macro's file-transfer record: the progress dialog alone, in macro mode, with the
+// record's own settings. IDOK, or 0 when the transfer could not start.
+int RunMacroTransfer(QWidget* owner, const FileTransferBlock& block);

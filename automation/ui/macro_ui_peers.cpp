@@ -1,6 +1,7 @@
 #include "automation/ui/macro_ui_peers.h"
 
 #include "automation/macro_ui.h"
+#include "automation/ui/file_transfer_dialogs.h"
 #include "automation/ui/macro_dialogs.h"
 #include "core/wnd_data.h"
 
@@ -33,4 +34,5 @@ void InstallMacroUiPeers()
     ui.RunSaveDialog = [] { return RunSaveMacroDialog(MainWindow()); };
     ui.RunPlayDialog = [] { return RunPlayMacroDialog(MainWindow()); };
     ui.RunManagerDialog = [] { RunMacroManagerDialog(MainWindow()); };
+    ui.RunTransfer = [](const FileTransferBlock& block) { RunMacroTransfer(MainWindow(), block); };
 }

@@ -1,10 +1,13 @@
 #include "../session/session_fixture.h"
 #include "macro_fixture.h"
 
+#include "automation/file_transfer.h"
+#include "automation/macro_hooks.h"
 #include "automation/macro_player.h"
 #include "automation/macro_recorder.h"
 #include "automation/macro_ui.h"
 #include "host/session_peers.h"
+#include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "terminal/key_dispatch.h"
 #include "terminal/key_translation.h"
@@ -274,6 +277,40 @@ TEST_F(MacroPlayback, AutoMacroPlaysAfterTheFirstConnectionOfTheRunOnly)
     EXPECT_TRUE(second.Finish(&error)) << error;
     EXPECT_TRUE(second.Records().empty());
     SetUiSink(&sink);
+}
+
+TEST_F(MacroPlayback, TransferStartIsRecordedAsItsBlockAndNotAsItsTypedCommand)
+{
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Cat(LogonScreen("MACRO"), kEor)).ReadRecords(1);
+    host.Start();
+    ConnectTo(host);
+    const auto autoMacro = Peers().StartAutoMacro;
+    InstallFileTransferHooks();
+    InstallMacroHooks();
+    FileTransferBlock& b = Wnd.FileTransfer;
+    b.TransactionMonitor = 1;
+    SetText(b.ProgramName, "IND$FILE");
+    SetText(b.HostFileName, "USER.DATA");
+    SetText(b.PcFileName, dir.File("down.bin"));
+    b.StructuredFieldSize = 2048;
+    RecordMacro(false);
+    const bool started = StartFileTransfer({false, nullptr, nullptr});
+    FileTransferTimedOut();
+    const std::string recorded = ReadWholeFile(Wnd.szMacroTempFile).value_or("");
+    Wnd.bMacroRecording = 0;
+    DiscardMacroRecording();
+    SetFileTransferStartListener(nullptr);
+    SetDataStreamHooks(HookOwner::FileTransfer, nullptr);
+    SetDataStreamHooks(HookOwner::Macro, &hooks);
+    Peers().StartAutoMacro = autoMacro;
+    ASSERT_TRUE(started);
+    EXPECT_EQ(recorded, FileTransferRecordBytes(b)) << "the record is not the block alone";
+    std::string error;
+    ASSERT_TRUE(host.Finish(&error)) << error;
+    ASSERT_EQ(host.Records().size(), 1u);
+    EXPECT_EQ(host.Records()[0][0], 0x7D); // the typed command went to the host
 }
 
 struct HostileCase {

@@ -75,7 +75,7 @@ TEST_F(CommandTableTest, OneCodePerCommandIsTheHandlersCode)
         int otherCode; // a neighbour's switch that must not
     };
     const Case cases[] = {
-        {ID_TRANSFER_SETTINGS, 403, 504}, {ID_PRINTER_PA1, 1000, 900}, {ID_PRINTER_PA2, 1001, 901},
+        {ID_TRANSFER_SETTINGS, 403, 400}, {ID_PRINTER_PA1, 1000, 900}, {ID_PRINTER_PA2, 1001, 901},
         {ID_CONNECT_BUTTON, 350, 351},    {ID_PLAY_BUTTON, 600, 601},  {ID_RECORD_BUTTON, 602, 603},
     };
     FrameState s;
@@ -90,6 +90,30 @@ TEST_F(CommandTableTest, OneCodePerCommandIsTheHandlersCode)
         EXPECT_TRUE(IsCommandEnabled(c.id, s, FakePolicy)) << c.id;
         g_disabled = {c.code};
         EXPECT_FALSE(IsCommandEnabled(c.id, s, FakePolicy)) << c.id;
+    }
+}
+
+TEST_F(CommandTableTest, TransferCommandsFollowTheirSwitches)
+{
+    struct Case {
+        unsigned id;
+        std::set<int> disabled;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {ID_TRANSFER_SETTINGS, {}, true},         {ID_TRANSFER_SETTINGS, {403}, false},
+        {ID_TRANSFER_SETTINGS, {504}, false},     {ID_TRANSFER_SETTINGS, {400, 401, 402}, true},
+        {ID_FILE_TRANSFER, {}, true},             {ID_FILE_TRANSFER, {400}, false},
+        {ID_FILE_TRANSFER, {401}, true},          {ID_FILE_TRANSFER, {402}, true},
+        {ID_FILE_TRANSFER, {401, 402}, false},    {ID_FILE_TRANSFER, {403, 504}, true},
+    };
+    FrameState s;
+    s.sessionLoaded = s.hasSession = true;
+    s.connectionState = 2;
+    s.sessionState = 4;
+    for (const Case& c : cases) {
+        g_disabled = c.disabled;
+        EXPECT_EQ(IsCommandEnabled(c.id, s, FakePolicy), c.enabled) << c.id << " with " << c.disabled.size();
     }
 }
 

@@ -1,8 +1,10 @@
 // The file-transfer dialogs on the offscreen platform: the transfer dialog's policies,
 // names and start button, the options dialog's host systems and field size, and the
 // progress dialog fed by a receive thread through the UI sink.
+#include "automation/macro_ui.h"
 #include "automation/transfer_dialog_rules.h"
 #include "automation/ui/file_transfer_dialogs.h"
+#include "automation/ui/macro_ui_peers.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
@@ -226,6 +228,43 @@ TEST_F(TransferDialogs, AbortBeforeTheHostAnswersEndsAtOnceAndForgetsTheDialog)
     EXPECT_EQ(FileTransferState(), TransferState::Idle);
     EXPECT_EQ(ReadWholeFile(target).value(), "old");
     QApplication::processEvents(); // the end posted to the dialog after it closed goes nowhere
+}
+
+TEST_F(TransferDialogs, MacroRecordTransfersWithItsOwnSettingsAndClosesItsDialog)
+{
+    const FileTransferBlock settings = Wnd.FileTransfer;
+    FileTransferBlock record = settings;
+    record.Direction = 0;
+    std::strcpy(record.HostFileName, "MACRO.DATA");
+    const std::string macroTarget = files.Write("macro.bin", "old");
+    std::strcpy(record.PcFileName, macroTarget.c_str());
+    std::string started;
+    SetFileTransferStartListener([&](const FileTransferBlock& b) { started = b.HostFileName; });
+    InstallMacroUiPeers();
+    ASSERT_TRUE(MacroUi().RunTransfer);
+    std::thread host;
+    bool boxHidden = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CDlgFileTransferProgress*>(QApplication::activeModalWidget());
+        boxHidden = dialog && !Find<QCheckBox>(*dialog, IDC_PROG_CLOSE_WHEN_DONE)->isVisibleTo(dialog);
+        host = std::thread(HostDownload, "macro bytes", "TRANS03 File transfer complete$");
+    });
+    QTimer guard; // a dialog left open fails the test instead of hanging it
+    guard.setSingleShot(true);
+    guard.callOnTimeout([] { FileTransferTimedOut(); });
+    guard.start(10000);
+    MacroUi().RunTransfer(record); // returns when the dialog closed itself
+    if (host.joinable())
+        host.join();
+    SetFileTransferStartListener(nullptr);
+    MacroUi() = MacroUiPeers();
+    EXPECT_TRUE(boxHidden);
+    EXPECT_EQ(started, "MACRO.DATA");
+    EXPECT_EQ(ReadWholeFile(macroTarget).value(), "macro bytes");
+    EXPECT_EQ(ReadWholeFile(target).value(), "old");
+    EXPECT_EQ(std::memcmp(&settings, &Wnd.FileTransfer, sizeof settings), 0);
+    EXPECT_EQ(Wnd.bCloseOnCompletion, 0);
+    EXPECT_EQ(Wnd.bModified, 0);
 }
 
 TEST_F(TransferDialogs, UploadMovesTheBarByTheFileSize)

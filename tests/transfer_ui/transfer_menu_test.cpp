@@ -28,8 +28,10 @@ TEST_F(TransferMenu, SettingsCommandRunsTheOptionsDialog)
     EXPECT_EQ(Wnd.FileTransfer.StructuredFieldSize, 8192);
     EXPECT_EQ(Wnd.bModified, 1);
 
-    DisabledPolicies() = {403};
-    EXPECT_FALSE(frame->OnCommand(ID_TRANSFER_SETTINGS));
+    for (int code : {403, 504}) {
+        DisabledPolicies() = {code};
+        EXPECT_FALSE(frame->OnCommand(ID_TRANSFER_SETTINGS)) << code;
+    }
     EXPECT_FALSE(frame->OnCommand(ID_FILE_TRANSFER)); // not connected
 }
 
