@@ -274,7 +274,7 @@ void DestroySession()
     Session = nullptr;
 }
 
-bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, std::function<void()> onExit)
 {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -289,9 +289,19 @@ bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
     pid_t pid = 0;
     bool started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, ptrs.data(), environ) == 0;
     ::posix_spawn_file_actions_destroy(&actions);
-    if (started)
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach(); // reaped when it ends
-    return started;
+    if (!started)
+        return 0;
+    std::thread([pid, onExit = std::move(onExit)] { // reaped when it ends
+        ::waitpid(pid, nullptr, 0);
+        if (onExit)
+            onExit();
+    }).detach();
+    return pid;
+}
+
+bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
+{
+    return SpawnProgram(program, args) != 0;
 }
 
 bool StartInstance(const std::string& path, bool printer)

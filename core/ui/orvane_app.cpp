@@ -24,10 +24,12 @@
 #include "platform/paths.h"
 #include "platform/resource_file.h"
 #include "platform/string_table.h"
+#include "platform/ui_sink.h"
 #include "host/presentation_space.h"
 #include "host/fmi_binding.h"
 #include "host/session.h"
 #include "host/sna_session.h"
+#include "printer/associated_printer.h"
 #include "printer/printer_session.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
@@ -113,11 +115,12 @@ void COrvaneApp::UnloadResourceLibrary()
 }
 
 // ORVANE_QUIT_AFTER_MS=<n>: for unattended tests, the program closes its boxes and windows
-// every n milliseconds and quits.
+// every n milliseconds and quits. Instances it starts (an associated printer) do not inherit it.
 void COrvaneApp::StartTestQuitTimer()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("ORVANE_QUIT_AFTER_MS", &ok);
+    qunsetenv("ORVANE_QUIT_AFTER_MS");
     if (!ok || ms <= 0)
         return;
     auto* timer = new QTimer(this);
@@ -169,6 +172,8 @@ bool COrvaneApp::InitInstance()
     InstallPrinter(&m_printDevice);
     if (!InitSessionAtStartup())
         return false;
+    if (Wnd.bPrinterInstance)
+        StartPrinterInstanceControl();
     if (Wnd.bStartedByOle)
         return true;
     if (!m_bShowHidden) {
@@ -177,6 +182,17 @@ bool COrvaneApp::InitInstance()
             m_frame->setFocus();
     }
     return true;
+}
+
+// The display instance steers this printer over its control socket; the tray icon, or the
+// minimised window where there is no tray, lets the user reach it.
+void COrvaneApp::StartPrinterInstanceControl()
+{
+    m_printerControl = std::make_unique<CPrinterControl>([](unsigned msg) { UiSink().Post(UiTarget::Frame, msg); });
+    if (CPrinterTrayIcon::Available())
+        m_trayIcon = std::make_unique<CPrinterTrayIcon>();
+    else
+        m_frame->showMinimized();
 }
 
 void COrvaneApp::ShowFrameAtStart()
@@ -283,10 +299,13 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Wnd.bTrace)
         WriteAuditLog("Entering COrvaneApp::ExitInstance()...");
     setOverrideCursor(Qt::WaitCursor);
+    m_printerControl.reset();
     if (Session && Wnd.bTrace)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
     DestroySession(); // an SNA session has ended the client and joined its thread
     RemovePrinter();  // after the session's threads: the open job ends
+    EndAssociatedPrinter(); // its last message (close) is delivered
+    m_trayIcon.reset();
     CloseTraceFiles();
     UnloadFmiInterface();
     CloseMutexHandle(Wnd.hPaintMutex);
@@ -312,6 +331,7 @@ int COrvaneApp::Run()
     InstallSnaPeers();
     InstallSessionTraces();
     InstallMacroUiPeers();
+    InstallAssociatedPrinter();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;

@@ -9,7 +9,10 @@
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
 
+#include "printer/ui/printer_tray_icon.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 // The close sequence's steps on this frame: the session, the session file, the associated
 // printer and the programming interface's queues.
@@ -51,6 +54,8 @@ CloseOutcome CMainFrame::DoClose()
     if (outcome == CloseOutcome::Close) {
         m_closeApproved = true;
         close();
+        if (Wnd.bPrinterInstance)
+            QCoreApplication::quit(); // its window may never have been shown
     }
     return outcome;
 }
@@ -66,7 +71,8 @@ void CMainFrame::closeEvent(QCloseEvent* e)
         return;
     if (Wnd.bPrinterInstance) {
         showMinimized();
-        hide();
+        if (CPrinterTrayIcon::Available())
+            hide();
         return;
     }
     if (RunClose() == CloseOutcome::Close) {

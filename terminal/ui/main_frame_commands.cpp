@@ -190,6 +190,15 @@ bool CMainFrame::OnCommand(unsigned id)
     return true;
 }
 
+void CMainFrame::RunCommandHandler(unsigned id)
+{
+    auto handler = m_handlers.find(id);
+    if (handler == m_handlers.end())
+        return;
+    handler->second();
+    UpdateCommandUI();
+}
+
 void CMainFrame::UpdateCommandUI()
 {
     const FrameState state = CurrentState();

@@ -90,6 +90,10 @@ void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType);
 // `agreed` the list the host answers with FUNCTIONS IS.
 void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& luName,
                         const Bytes& requested, const Bytes& agreed);
+// The same for a printer asking for the printer LU of the display LU `displayLu`
+// (DEVICE-TYPE REQUEST with ASSOCIATE).
+void Tn3270eAssociateNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& displayLu,
+                                 const std::string& luName, const Bytes& requested, const Bytes& agreed);
 // An Erase/Write logon screen: a protected title line and one unprotected input field.
 Bytes LogonScreen(const std::string& title);
 
