@@ -203,7 +203,10 @@ void PlayNextRecord()
         ShowWaitingForHost();
         return;
     }
-    ResumeAfterPutOff();
+    if (WaitUnlockDelay(true)) {
+        Wnd.bMacroStepRunning = 0;
+        return;
+    }
     MacroRecord r;
     if (!ReadRecord(r) || !PlayRecord(r))
         return;

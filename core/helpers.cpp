@@ -3,6 +3,7 @@
 #include "core/wnd_data.h"
 #include "platform/ui_sink.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void StripExtension(std::string& text)
@@ -44,6 +45,8 @@ void TrimBlanks(std::string& text)
     text.erase(end + 1);
     text.erase(0, text.find_first_not_of(' '));
 }
+
+int CursorBlinkPhase(int desktopFlashTime) { return desktopFlashTime <= 0 ? 0 : std::max(1, desktopFlashTime / 2); }
 
 int GetBlinkPeriod()
 {

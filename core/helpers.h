@@ -23,6 +23,10 @@ void TrimBlanks(std::string& text);
 // Milliseconds of a blink phase for Wnd.nBlinkRate: Slow 1000, Medium 500, Fast 250, else 0.
 int GetBlinkPeriod();
 
+// Milliseconds of a cursor-blink phase for the desktop's full flash period; 0 (no blink)
+// when the desktop does not blink the cursor.
+int CursorBlinkPhase(int desktopFlashTime);
+
 struct WindowRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }

@@ -55,19 +55,35 @@ long ReadRegistryValue(RegRoot root, const std::string& subKey, const std::strin
     return CopyOut(*value, type, data, size);
 }
 
+namespace {
+
+// The store a write of `root` goes to; nothing when the machine root cannot be written.
+std::optional<RegScope> WriteScope(RegRoot root, const std::string& subKey)
+{
+    if (root == RegRoot::Machine)
+        return StoreWritable(RegScope::Machine) ? std::optional(RegScope::Machine) : std::nullopt;
+    // Where the machine store holds the key and can be written, user values go there.
+    if (StoreKeyExists(RegScope::Machine, subKey) && StoreWritable(RegScope::Machine))
+        return RegScope::Machine;
+    return RegScope::User;
+}
+
+} // namespace
+
 long WriteRegistryValue(RegRoot root, const std::string& subKey, const std::string& name,
                         unsigned type, const void* data, unsigned size)
 {
     RegValue value{type, std::string(static_cast<const char*>(data), size)};
     if (type == REG_SZ)
         value.bytes = value.bytes.substr(0, value.bytes.find('\0'));
-    if (root == RegRoot::Machine)
-        return StoreWritable(RegScope::Machine) ? WriteStoreValue(RegScope::Machine, subKey, name, value)
-                                                : REG_ACCESS_DENIED;
-    // Where the machine store holds the key and can be written, user values go there.
-    if (StoreKeyExists(RegScope::Machine, subKey) && StoreWritable(RegScope::Machine))
-        return WriteStoreValue(RegScope::Machine, subKey, name, value);
-    return WriteStoreValue(RegScope::User, subKey, name, value);
+    const auto scope = WriteScope(root, subKey);
+    return scope ? WriteStoreValue(*scope, subKey, name, value) : REG_ACCESS_DENIED;
+}
+
+long DeleteRegistryValue(RegRoot root, const std::string& subKey, const std::string& name)
+{
+    const auto scope = WriteScope(root, subKey);
+    return scope ? DeleteStoreValue(*scope, subKey, name) : REG_ACCESS_DENIED;
 }
 
 std::optional<std::string> ReadRegistryString(RegRoot root, const std::string& subKey,

@@ -23,6 +23,10 @@ long ReadRegistryValue(RegRoot root, const std::string& subKey, const std::strin
 long WriteRegistryValue(RegRoot root, const std::string& subKey, const std::string& name,
                         unsigned type, const void* data, unsigned size);
 
+// Removes the value from the store a write of the same root would go to; REG_OK when it is
+// gone afterwards (also when it was never there).
+long DeleteRegistryValue(RegRoot root, const std::string& subKey, const std::string& name);
+
 // A string value read into a buffer of `maxBytes` (with its NUL); nothing on any failure.
 std::optional<std::string> ReadRegistryString(RegRoot root, const std::string& subKey,
                                               const std::string& name, unsigned maxBytes);

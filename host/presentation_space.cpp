@@ -396,6 +396,12 @@ void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& ce
 void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
                                        std::uint32_t& fg, std::uint32_t& bg) const
 {
+    ResolveColors(field, cell, scheme, m_bBlinkPresent != 0, m_bBlinkPhase != 0, fg, bg);
+}
+
+void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
+                                       bool blinkPresent, bool blinkPhase, std::uint32_t& fg, std::uint32_t& bg)
+{
     std::uint32_t color = 0;
     if (!(cell.nAttr & ATTR_DEFAULT_COLOR))
         color = cell.nAttr & ATTR_COLOR;
@@ -419,9 +425,9 @@ void CPresentationSpace::ResolveColors(const CellAttr& field, const CellAttr& ce
     if (highlight & ATTR_REVERSE)
         std::swap(fg, bg);
 
-    if (!m_bBlinkPresent || !(cell.nAttr & ATTR_BLINK))
+    if (!blinkPresent || !(cell.nAttr & ATTR_BLINK))
         return;
-    const bool offPhase = m_bBlinkPhase == 0;
+    const bool offPhase = !blinkPhase;
     switch (Wnd.nBlink) {
     case kBlink:
         if (offPhase)

@@ -100,6 +100,9 @@ public:
     void ResolveColors(const CellAttr& field, const CellAttr& cell, std::uint32_t& fg, std::uint32_t& bg) const;
     void ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme, std::uint32_t& fg,
                        std::uint32_t& bg) const;
+    // The same for a copy of the screen: its blink flags (m_bBlinkPresent, m_bBlinkPhase) given.
+    static void ResolveColors(const CellAttr& field, const CellAttr& cell, const std::uint32_t* scheme,
+                              bool blinkPresent, bool blinkPhase, std::uint32_t& fg, std::uint32_t& bg);
 
     // The outbound 3270 data stream (one record).
     void Outbound_3270(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob);

@@ -7,6 +7,8 @@
 #include "host/presentation_space.h"
 #include "host/session_messages.h"
 #include "host/session_peers.h"
+#include "host/trace_format.h"
+#include "host/trace_masking.h"
 #include "terminal/commands.h"
 #include "terminal/messages.h"
 #include "platform/ui_sink.h"
@@ -173,10 +175,37 @@ CSnaSession::Pair CSnaSession::GetPair(const Pair& pair) const
     return pair;
 }
 
-void CSnaSession::SendFmiMessage(FmiMessage* msg)
+// The whole message, as the client has it; data of non-display fields in the record being
+// sent are masked.
+void CSnaSession::TraceFmiMessage(bool sent, const FmiMessage& msg, std::size_t recordOffset) const
+{
+    if (!Wnd.bBinaryTrace)
+        return;
+    std::vector<std::uint8_t> bytes(FmiSerializedSize(&msg));
+    FmiWriteSerialized(&msg, bytes.data());
+    if (!sent) {
+        SessionTrace().Received(bytes.data(), bytes.size());
+        return;
+    }
+    std::vector<std::size_t> secret;
+    std::size_t at = FMI_HEADER_SIZE, offset = recordOffset;
+    for (const FmiElement* e = msg.first; e && recordOffset != kNoRecord; e = e->next, at += FMI_ELEMENT_SIZE) {
+        if (e->endd < e->startd || e->endd >= FMI_ELEMENT_DATA)
+            continue;
+        const std::size_t n = e->endd - e->startd + 1u;
+        for (std::size_t i : TracedRecordSecrets(e->data + e->startd, n, offset))
+            secret.push_back(at + 8 + e->startd + i);
+        offset += n;
+    }
+    TracedInboundRecord traced(bytes, secret);
+    SessionTrace().Sent(bytes.data(), bytes.size());
+}
+
+void CSnaSession::SendFmiMessage(FmiMessage* msg, std::size_t recordOffset)
 {
     StopNoActivityTimer();
     const bool close = msg->msgtype == FMI_CLOSE;
+    TraceFmiMessage(true, *msg, recordOffset);
     Fmi().sbpusend(msg); // the client owns the message now
     if (!close)
         StartNoActivityTimer();
@@ -203,6 +232,7 @@ bool CSnaSession::Open()
     m_nMaxRuSize = 0;
     g_bNoActivity = false;
     m_bStopping = false;
+    m_bCloseUnderWay = false;
     CSession::Open();
     if (!g_bKeepLuIndex.exchange(false)) {
         m_nLuIndex = 0;
@@ -286,6 +316,7 @@ bool CSnaSession::Close()
     msg->qualifier = FMI_Q_REQUEST;
     msg->type = FMI_T_SSCP;
     SetStatusText(10902);
+    m_bCloseUnderWay = true;
     Wnd.bDisconnecting = 1;
     RefreshPanes();
     SessionLog("Sending Close (SSCP) Request from Close()");
@@ -307,9 +338,10 @@ int CSnaSession::SnaReceiveRoutine()
         session->Release(msg); // not for us
         return 1;
     }
+    session->TraceFmiMessage(false, *msg, kNoRecord);
     const bool close = msg->msgtype == FMI_CLOSE;
     session->DispatchFmiMessage(msg);
-    if (!close && !Wnd.bDisconnecting)
+    if (!close && !session->m_bCloseUnderWay)
         StartNoActivityTimer();
     return 1;
 }
@@ -452,6 +484,7 @@ void CSnaSession::OnCloseSSCPResponse(FmiMessage* msg)
 {
     Release(msg);
     SessionLog("Received Close (SSCP) Response OK");
+    m_bCloseUnderWay = false;
     Wnd.nKeyboardLock = 0;
     CallPeer(Peers().UpdateOIA, OIA_INPUT_INHIBIT);
     m_nConnectionState = CS_NOT_CONNECTED;
@@ -549,8 +582,10 @@ void CSnaSession::OnOpenPLUConfirm(FmiMessage* msg, bool playback)
     m_bCleared = false;
     m_nSessionState = SS_LU_LU;
     CallPeer(Peers().UpdateOIA, OIA_CONNECTION);
-    if (!playback)
+    if (!playback) {
+        SessionTrace().SessionState(*this); // a trace plays back at the BIND's size
         Release(msg);
+    }
 }
 
 void CSnaSession::OnClosePLURequest(FmiMessage* msg, bool playback)
@@ -680,7 +715,7 @@ void CSnaSession::SendResponse(FmiMessage* msg)
 // ---- outbound data
 
 bool CSnaSession::SendRu(const std::uint8_t* data, std::size_t length, std::uint8_t qualifier, std::uint8_t flags,
-                         const Pair& pair)
+                         const Pair& pair, std::size_t recordOffset)
 {
     const std::size_t maxRu = m_nMaxRuSize;
     const std::size_t perElement = std::min<std::size_t>(FMI_RU_PER_ELEMENT, maxRu ? maxRu : FMI_RU_PER_ELEMENT);
@@ -700,16 +735,18 @@ bool CSnaSession::SendRu(const std::uint8_t* data, std::size_t length, std::uint
         e->endd = std::uint16_t(FMI_RU_START + n - 1);
         done += n;
     }
-    SendFmiMessage(msg);
+    SendFmiMessage(msg, recordOffset);
     return true;
 }
 
 bool CSnaSession::Send(const std::uint8_t* data, std::size_t length)
 {
+    if (m_bPlaybackOnly)
+        return true;
     if (!FmiBinding().Bound() || !m_bInitialized)
         return false;
     if (m_nSessionState != SS_LU_LU)
-        return SendRu(data, length, FMI_Q_SSCP_LU, 0x62, GetPair(m_Sscp));
+        return SendRu(data, length, FMI_Q_SSCP_LU, 0x62, GetPair(m_Sscp), 0);
     const Pair plu = GetPair(m_Plu);
     // an RU size of 0 (none known) sends the whole record as one RU
     const std::size_t maxRu = m_nMaxRuSize;
@@ -727,7 +764,7 @@ bool CSnaSession::Send(const std::uint8_t* data, std::size_t length)
             flags |= FMI_F_BRACKET;
             m_bInBracket = 1;
         }
-        if (!SendRu(data + done, n, FMI_Q_LU_LU, flags, plu))
+        if (!SendRu(data + done, n, FMI_Q_LU_LU, flags, plu, done))
             return false;
         done += n;
     } while (done < length);
@@ -840,7 +877,9 @@ void CSnaSession::OnSessionStatus(FmiMessage* msg)
     auto connected = [this] {
         m_bActive = 1;
         m_nCommCheckCode = 0;
-        m_nConnectionState = CS_CONNECTED;
+        if (m_nConnectionState.exchange(CS_CONNECTED) != CS_CONNECTED)
+            SessionTrace().SessionState(*this); // a trace started before connecting
+
         SetStatusText(10901, std::string(m_szLuName, strnlen(m_szLuName, 10)));
         CallPeer(Peers().UpdateOIA, OIA_CONNECTION | OIA_INPUT_INHIBIT);
         RefreshPanes();
@@ -907,9 +946,27 @@ void CSnaSession::OnLineError(std::uint8_t qualifier)
 
 // ---- playback and traces
 
-void CSnaSession::ProcessReceivedData(const std::uint8_t*, std::size_t)
+// One FMI message of a trace, relinked in place: the confirm, a PLU close or data are
+// interpreted; nothing is sent or released.
+void CSnaSession::ProcessReceivedData(const std::uint8_t* data, std::size_t length)
 {
-    // trace playback of SNA sessions is built with the trace files
+    if (length < FMI_HEADER_SIZE)
+        return;
+    std::vector<FmiElement> elements(data[4]);
+    FmiMessage msg{};
+    for (std::size_t i = elements.size(); i-- > 0;) {
+        elements[i].next = msg.first;
+        msg.first = &elements[i];
+    }
+    msg.nelem = data[4];
+    if (!FmiReadSerialized(data, length, &msg))
+        return;
+    if (msg.msgtype == FMI_OPEN && msg.type == FMI_T_PLU && msg.qualifier == FMI_Q_CONFIRM)
+        OnOpenPLUConfirm(&msg, true);
+    else if (msg.msgtype == FMI_CLOSE && msg.qualifier == FMI_Q_REQUEST)
+        OnClosePLURequest(&msg, true);
+    else if (msg.msgtype == FMI_DATA)
+        OnInboundData(&msg, true);
 }
 
 void CSnaSession::TraceSessionInfo()
@@ -927,4 +984,9 @@ void InstallSnaPeers()
 {
     Peers().LoadFmiInterface = LoadFmiInterface;
     Peers().CreateSnaSession = [] { return static_cast<CSession*>(new CSnaSession); };
+    Peers().CreateSnaPlaybackSession = [] {
+        auto* session = new CSnaSession;
+        session->PlaybackOnly();
+        return static_cast<CSession*>(session);
+    };
 }

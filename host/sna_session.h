@@ -33,6 +33,10 @@ public:
     // Registered with the client; runs on the client's thread.
     static int SnaReceiveRoutine();
 
+    // Makes this a session that only interprets the FMI messages of a trace: it is never
+    // connected and sends nothing.
+    void PlaybackOnly() { m_bPlaybackOnly = true; }
+
     std::uint16_t MaxRuSize() const { return m_nMaxRuSize; }
     int LuIndex() const { return m_nLuIndex; }
 
@@ -73,9 +77,12 @@ private:
     void SendAck(FmiMessage* msg);
     void OnSessionStatus(FmiMessage* msg);
     void OnLineError(std::uint8_t qualifier);
+    // `recordOffset`: where the RU's data stand in the record being sent
     bool SendRu(const std::uint8_t* data, std::size_t length, std::uint8_t qualifier, std::uint8_t flags,
-                const Pair& pair);
-    void SendFmiMessage(FmiMessage* msg);
+                const Pair& pair, std::size_t recordOffset);
+    static constexpr std::size_t kNoRecord = ~std::size_t(0);
+    void SendFmiMessage(FmiMessage* msg, std::size_t recordOffset = kNoRecord);
+    void TraceFmiMessage(bool sent, const FmiMessage& msg, std::size_t recordOffset) const;
     void Release(FmiMessage* msg);
     void TrimElements(FmiMessage* msg);
     void SetAddress(FmiMessage* msg, const Pair& pair);
@@ -102,6 +109,8 @@ private:
     int m_nActivatingRetries = 0;   // receive thread: 0x1009 and 0x100B retries of this attempt
     std::atomic<bool> m_bInitialized{false};
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bCloseUnderWay{false}; // Close sent, its response not yet in
+    bool m_bPlaybackOnly = false;
 };
 
 // The current SNA session; nullptr when none.

@@ -13,11 +13,13 @@
 #include "terminal/messages.h"
 #include "platform/ui_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 CTn3270* Tn3270 = nullptr;
 
@@ -288,7 +290,7 @@ void CTn3270::ThreadProc()
     // before anything here can close the session: Close then knows not to join this thread
     m_ReceiveThreadId = std::this_thread::get_id();
     SessionLog("Entering ThreadProc");
-    std::uint8_t buffer[4096];
+    std::vector<std::uint8_t> buffer(kReceiveBlock);
     for (;;) {
         pollfd fds[2] = {{m_Socket, POLLIN, 0}, {m_Wake.ReadFd(), POLLIN, 0}};
         int rc;
@@ -302,7 +304,7 @@ void CTn3270::ThreadProc()
             SessionLog("ThreadProc will exit: 2");
             break;
         }
-        ssize_t n = ::recv(m_Socket, buffer, sizeof buffer, 0);
+        ssize_t n = ::recv(m_Socket, buffer.data(), buffer.size(), 0);
         if (m_bStopping) {
             SessionLog("ThreadProc will exit: 1");
             break;
@@ -312,8 +314,8 @@ void CTn3270::ThreadProc()
             break;
         }
         HostLog("recv complete, %d bytes read", int(n));
-        SessionTrace().Received(buffer, std::size_t(n));
-        ReceiveData(buffer, std::size_t(n));
+        TraceReceived(buffer.data(), std::size_t(n));
+        ReceiveData(buffer.data(), std::size_t(n));
         if (m_bStopping) {
             SessionLog("ThreadProc will exit: 1");
             break;
@@ -324,6 +326,13 @@ void CTn3270::ThreadProc()
         }
     }
     SessionLog("Exiting ThreadProc");
+}
+
+// Trace playback reads received-data records of at most kTraceBlock bytes.
+void CTn3270::TraceReceived(const std::uint8_t* data, std::size_t length)
+{
+    for (std::size_t at = 0; at < length; at += kTraceBlock)
+        SessionTrace().Received(data + at, std::min(kTraceBlock, length - at));
 }
 
 void CTn3270::ServerClosed()
@@ -501,6 +510,8 @@ void CTn3270::OnOptionRefused(std::uint8_t)
 }
 
 void CTn3270::OnLog(const std::string& line) { SessionLog(line); }
+
+bool CTn3270::Logging() const { return Wnd.bTrace != 0; }
 
 // ---- sending
 

@@ -14,6 +14,11 @@
 
 class CTn3270 : public CSession, private ITn3270Events {
 public:
+    // One recv reads up to kReceiveBlock bytes; a received-data trace record holds at most
+    // kTraceBlock of them.
+    static constexpr std::size_t kReceiveBlock = 64 * 1024;
+    static constexpr std::size_t kTraceBlock = 4096;
+
     CTn3270();
     ~CTn3270() override;
 
@@ -66,6 +71,7 @@ private:
     void OnDeviceTypeRejected(std::uint8_t reason) override;
     void OnOptionRefused(std::uint8_t option) override;
     void OnLog(const std::string& line) override;
+    bool Logging() const override;
 
     using FrameFunction = Bytes (*)(const Tn3270FrameState&, const std::uint8_t*, std::size_t);
     bool SendFramed(FrameFunction frame, const std::uint8_t* data, std::size_t length);
@@ -74,6 +80,7 @@ private:
     void ConnectFailed();
     void HostStoppedReading(int fd, std::size_t unsent);
     void ThreadProc();
+    void TraceReceived(const std::uint8_t* data, std::size_t length);
     void ServerClosed();
     void ProcessRecord(const Tn3270Record& record);
     void StopReceiveThread();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <strings.h>
 
@@ -169,8 +170,21 @@ bool CTn3270Protocol::Receive(const std::uint8_t* data, std::size_t length)
 {
     if (m_bStopped)
         return false;
-    for (std::size_t i = 0; i < length && !m_bStopped; ++i)
-        ProcessByte(data[i]);
+    for (std::size_t i = 0; i < length && !m_bStopped;) {
+        if (m_nTelnetState != Telnet::Data || (m_bTN3270E && !m_bInRecord)) {
+            ProcessByte(data[i++]);
+            continue;
+        }
+        // record data: the run up to the next IAC in one step
+        const auto* iac = static_cast<const std::uint8_t*>(std::memchr(data + i, IAC, length - i));
+        const std::size_t end = iac ? std::size_t(iac - data) : length;
+        DataRun(data + i, end - i);
+        i = end;
+        if (i < length) {
+            m_nTelnetState = Telnet::Iac;
+            ++i;
+        }
+    }
     if (m_bStopped)
         return false;
     if (RecordIsNvt())
@@ -349,10 +363,11 @@ void CTn3270Protocol::OptionRefused(std::uint8_t option)
         m_pEvents->OnOptionRefused(option);
         return;
     }
+    if (option == OPT_ECHO)
+        m_bServerEcho = false;
     // The option is off again: a later WILL or DO of it is a new request.
     if (m_nPendingCommand == WONT) {
         if (option == OPT_ECHO) {
-            m_bServerEcho = false;
             m_bDoEcho = false;
         } else if (option == OPT_SGA) {
             m_bDoSga = false;
@@ -396,6 +411,18 @@ void CTn3270Protocol::DataByte(std::uint8_t b)
     m_Record.push_back(b);
 }
 
+void CTn3270Protocol::DataRun(const std::uint8_t* p, std::size_t n)
+{
+    if (m_bSkipRecord || n == 0)
+        return;
+    const std::size_t room = kMaxRecord - std::min(kMaxRecord, m_Record.size());
+    if (n > room) {
+        m_bOverflow = true;
+        n = room;
+    }
+    m_Record.insert(m_Record.end(), p, p + n);
+}
+
 void CTn3270Protocol::SetState(std::uint32_t state)
 {
     if (m_nSessionState == state)
@@ -416,7 +443,7 @@ void CTn3270Protocol::HeaderComplete()
     m_bOverflow = false;
     m_Record.clear();
 
-    if (m_nDataType <= TN_HEADER_PRINT_EOJ)
+    if (m_nDataType <= TN_HEADER_PRINT_EOJ && m_pEvents->Logging())
         Log(std::string("Received ") + kDataTypeNames[m_nDataType]);
     switch (m_nDataType) {
     case TN_HEADER_3270_DATA:
@@ -523,6 +550,16 @@ void CTn3270Protocol::EndOfRecord()
     r.data = record.data();
     r.length = record.size();
     m_pEvents->OnRecord(r);
+    Reuse(record);
+}
+
+// The record's storage serves the next one, unless a handler started one meanwhile.
+void CTn3270Protocol::Reuse(Bytes& used)
+{
+    if (!m_Record.empty())
+        return;
+    used.clear();
+    m_Record.swap(used);
 }
 
 void CTn3270Protocol::DeliverNvt()
@@ -532,6 +569,7 @@ void CTn3270Protocol::DeliverNvt()
     Bytes text;
     text.swap(m_Record);
     m_pEvents->OnNvtText(text.data(), text.size());
+    Reuse(text);
 }
 
 // ---- sending

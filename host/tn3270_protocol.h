@@ -76,6 +76,8 @@ public:
     // WONT or DONT for BINARY or EOR; the connection is to end.
     virtual void OnOptionRefused(std::uint8_t option) = 0;
     virtual void OnLog(const std::string& line) = 0;
+    // Whether lines that would be logged for every record are wanted (tracing is on).
+    virtual bool Logging() const { return true; }
 };
 
 class CTn3270Protocol {
@@ -142,6 +144,8 @@ private:
     void Reply(std::uint8_t cmd, std::uint8_t option);
     void ReplyOnce(bool& answered, std::uint8_t cmd, std::uint8_t option);
     void DataByte(std::uint8_t b);
+    void DataRun(const std::uint8_t* p, std::size_t n);
+    void Reuse(Bytes& used);
     void HeaderComplete();
     void EndOfRecord();
     void DeliverNvt();

@@ -38,8 +38,8 @@ bool ReplaceLast(std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_
 TracedInboundRecord::TracedInboundRecord(const std::vector<std::uint8_t>& record, const std::vector<std::size_t>& secret)
     : m_pOuter(t_pRecord)
 {
-    if (secret.empty())
-        return; // nothing to hide: the outer record, if any, stays in force
+    if (secret.empty() && !m_pOuter)
+        return; // nothing to hide
     m_Record = record;
     m_Masked = record;
     for (std::size_t i : secret)
@@ -63,4 +63,18 @@ std::vector<std::uint8_t> MaskedForTrace(const std::uint8_t* sent, std::size_t l
     if (!ReplaceLast(out, Doubled(r->m_Record), Doubled(r->m_Masked)) && !ReplaceLast(out, r->m_Record, r->m_Masked))
         out.assign(out.size(), kHostAsterisk); // the record is in there in a form not known here
     return out;
+}
+
+std::vector<std::size_t> TracedRecordSecrets(const std::uint8_t* part, std::size_t length, std::size_t offset)
+{
+    std::vector<std::size_t> secret;
+    const TracedInboundRecord* r = t_pRecord;
+    if (!r)
+        return secret;
+    const bool ours = offset <= r->m_Record.size() && length <= r->m_Record.size() - offset &&
+                      std::equal(part, part + length, r->m_Record.begin() + static_cast<std::ptrdiff_t>(offset));
+    for (std::size_t i = 0; i < length; ++i)
+        if (!ours || r->m_Masked[offset + i] != r->m_Record[offset + i])
+            secret.push_back(i);
+    return secret;
 }

@@ -93,3 +93,8 @@ long WriteStoreValue(RegScope scope, const std::string& key, const std::string& 
         return REG_ACCESS_DENIED;
     return WritePrivateProfileString(key, name, *text, RegistryStorePath(scope)) ? REG_OK : REG_ACCESS_DENIED;
 }
+
+long DeleteStoreValue(RegScope scope, const std::string& key, const std::string& name)
+{
+    return DeletePrivateProfileKey(key, name, RegistryStorePath(scope)) ? REG_OK : REG_ACCESS_DENIED;
+}

@@ -38,3 +38,6 @@ bool StoreWritable(RegScope scope);
 std::optional<RegValue> ReadStoreValue(RegScope scope, const std::string& key, const std::string& name);
 // Writes the value, creating the store's folder, the file and the key when missing.
 long WriteStoreValue(RegScope scope, const std::string& key, const std::string& name, const RegValue& value);
+// Removes the value; REG_OK also when it was not there, REG_ACCESS_DENIED when the store
+// cannot be rewritten.
+long DeleteStoreValue(RegScope scope, const std::string& key, const std::string& name);

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -187,8 +188,88 @@ int32_t sepdcrec(void* block, uint32_t size, uint32_t* out);
 /* The text of a return-code pair into `buffer`; its length. */
 int32_t GetFmiReturnCode(uint32_t primary, uint32_t secondary, uint32_t size, char* buffer);
 
-/* The serialized form: the header, then each element; the bytes written (0 when `size` is too
-   small). FmiDeserialize makes a pool message of it (NULL on a malformed form). */
+/* The serialized form. Header: 0-3 link (1 when elements follow), 4 count, 5 type, 6 srcl,
+   7 srcp, 8-9 srci, 10 destl, 11 destp, 12-13 desti, 14 qualifier, 15 type, 16 code,
+   17 subcode, 18 info1, 19 info2, 20 rqr, 21 reserved, 22-23 seqno, 24 flags, 25 reserved,
+   26-27 sense1, 28-29 sense2. Element: 0-3 link, 4-5 first data index, 6-7 last data index,
+   8-276 data. The emulator reads and writes it without the client library. */
+static inline size_t FmiSerializedSize(const FmiMessage* msg)
+{
+    return FMI_HEADER_SIZE + (size_t)msg->nelem * FMI_ELEMENT_SIZE;
+}
+
+/* Writes `msg` in the serialized form to `out` (FmiSerializedSize bytes). */
+static inline void FmiWriteSerialized(const FmiMessage* msg, uint8_t* out)
+{
+    const FmiElement* e;
+    uint8_t* p = out + FMI_HEADER_SIZE;
+    memset(out, 0, FmiSerializedSize(msg));
+    out[3] = msg->first ? 1 : 0;
+    out[4] = msg->nelem;
+    out[5] = msg->msgtype;
+    out[6] = msg->srcl;
+    out[7] = msg->srcp;
+    FmiPut16(out + 8, msg->srci);
+    out[10] = msg->destl;
+    out[11] = msg->destp;
+    FmiPut16(out + 12, msg->desti);
+    out[14] = msg->qualifier;
+    out[15] = msg->type;
+    out[16] = msg->code;
+    out[17] = msg->subcode;
+    out[18] = msg->info1;
+    out[19] = msg->info2;
+    out[20] = msg->rqr;
+    out[21] = msg->reserved;
+    memcpy(out + 22, msg->seqno, 2);
+    out[24] = msg->flags;
+    memcpy(out + 26, msg->sense1, 2);
+    memcpy(out + 28, msg->sense2, 2);
+    for (e = msg->first; e; e = e->next, p += FMI_ELEMENT_SIZE) {
+        p[3] = e->next ? 1 : 0;
+        FmiPut16(p + 4, e->startd);
+        FmiPut16(p + 6, e->endd);
+        memcpy(p + 8, e->data, FMI_ELEMENT_DATA);
+    }
+}
+
+/* Reads a serialized form into `msg`, whose `msg->nelem` elements are already linked;
+   0 when `length` is not that of a message with that many elements. */
+static inline int FmiReadSerialized(const uint8_t* in, size_t length, FmiMessage* msg)
+{
+    FmiElement* e;
+    const uint8_t* p = in + FMI_HEADER_SIZE;
+    if (length < FMI_HEADER_SIZE || in[4] != msg->nelem || length != FmiSerializedSize(msg))
+        return 0;
+    msg->msgtype = in[5];
+    msg->srcl = in[6];
+    msg->srcp = in[7];
+    msg->srci = FmiGet16(in + 8);
+    msg->destl = in[10];
+    msg->destp = in[11];
+    msg->desti = FmiGet16(in + 12);
+    msg->qualifier = in[14];
+    msg->type = in[15];
+    msg->code = in[16];
+    msg->subcode = in[17];
+    msg->info1 = in[18];
+    msg->info2 = in[19];
+    msg->rqr = in[20];
+    msg->reserved = in[21];
+    memcpy(msg->seqno, in + 22, 2);
+    msg->flags = in[24];
+    memcpy(msg->sense1, in + 26, 2);
+    memcpy(msg->sense2, in + 28, 2);
+    for (e = msg->first; e; e = e->next, p += FMI_ELEMENT_SIZE) {
+        e->startd = FmiGet16(p + 4);
+        e->endd = FmiGet16(p + 6);
+        memcpy(e->data, p + 8, FMI_ELEMENT_DATA);
+    }
+    return 1;
+}
+
+/* The serialized form: the bytes written (0 when `size` is too small). FmiDeserialize makes a
+   pool message of it (NULL on a malformed form). */
 size_t FmiSerialize(const FmiMessage* msg, uint8_t* out, size_t size);
 FmiMessage* FmiDeserialize(const uint8_t* in, size_t length);
 /* Messages of the pool not yet released. */

@@ -465,10 +465,10 @@ void Kbd_PF(int n)
         keys[n - 1]();
 }
 
-void EnterDataChar(std::uint8_t ch, bool replay)
+bool EnterDataChar(std::uint8_t ch, bool replay)
 {
     if (ch < 0x20)
-        return;
+        return false;
     MutexLock lock(Wnd.hHostUpdateMutex);
     std::uint32_t c = PS.m_nCursor;
     bool refused = PS.IsFieldAttribute(c) || PS.IsProtected(c);
@@ -482,7 +482,7 @@ void EnterDataChar(std::uint8_t ch, bool replay)
             MoveOnAfterRefusal();
         else
             Refuse(refusal);
-        return;
+        return false;
     }
     if (replay)
         Wnd.bHllapiPsUpdated = 1;
@@ -492,7 +492,7 @@ void EnterDataChar(std::uint8_t ch, bool replay)
         if (!InsertChar(c, ch)) {
             Refuse(kLockOverflow);
             view.DrawCursor(true);
-            return;
+            return false;
         }
     } else {
         ReplaceChar(c, ch);
@@ -504,4 +504,5 @@ void EnterDataChar(std::uint8_t ch, bool replay)
     view.MoveCrosshairs();
     view.ScrollCursorIntoView();
     view.DrawCursor(true);
+    return true;
 }

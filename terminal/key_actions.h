@@ -72,7 +72,8 @@ bool CheckCursorProtected();
 // Types one data character at the cursor. Typed characters (not `replay`) are refused in a
 // protected or numeric field with the lock and a beep, shift the field in insert mode and
 // skip to the next field at an automatic-skip field; replayed ones only move on there.
-void EnterDataChar(std::uint8_t ch, bool replay);
+// True when the character was stored.
+bool EnterDataChar(std::uint8_t ch, bool replay);
 
 // The policy code of a PF or PA key code ("PF1KeyDisable" and so on); 0 for other codes.
 int KeyPolicyCode(std::uint8_t code);

@@ -1,5 +1,6 @@
 #include "terminal/key_dispatch.h"
 
+#include "automation/hllapi_intercept.h"
 #include "automation/macro_player.h"
 #include "automation/macro_recorder.h"
 #include "core/audit_log.h"
@@ -16,9 +17,6 @@
 #include "terminal/keyboard_view.h"
 #include "terminal/messages.h"
 #include "terminal/type_ahead.h"
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -164,13 +162,16 @@ void PutOffStep(unsigned milliseconds)
     g_bResumePending = true;
 }
 
-void ResumeAfterPutOff()
+bool WaitUnlockDelay(bool somethingToPlay)
 {
     if (!g_bResumePending)
-        return;
-    if (Wnd.nConnection == kConnectionTn3270)
-        std::this_thread::sleep_for(std::chrono::milliseconds(Wnd.nUnlockDelay));
+        return false;
     g_bResumePending = false;
+    if (Wnd.nConnection != kConnectionTn3270 || Wnd.nUnlockDelay <= 0 || !somethingToPlay)
+        return false;
+    // on the play-step timer, so that the window keeps painting and taking keys meanwhile
+    UiSink().StartTimer(UiTarget::View, IDT_PLAY_STEP, static_cast<unsigned>(Wnd.nUnlockDelay));
+    return true;
 }
 
 bool IsKeyActionCode(std::uint8_t code)
@@ -205,6 +206,8 @@ bool KeyDownEntry(std::uint8_t virtualKey, bool fromUser, std::uint16_t repeat, 
     } else if (ctrl) {
         modifier = VK_CONTROL;
     }
+    if (Wnd.nHllapiKeyIntercept && InterceptKey(code))
+        return true;
     if (Session->IsNVT(false)) {
         SendANSIKey(code, modifier);
         return true;
@@ -253,7 +256,7 @@ bool TypeAheadGate(std::uint8_t code, std::uint8_t modifier, std::uint16_t repea
     return false;
 }
 
-void OnChar(std::uint8_t ch, std::uint16_t, bool)
+void OnChar(std::uint8_t ch, std::uint16_t, bool fromUser)
 {
     // The character of an Enter key that ran New Line: a carriage return, or a line feed
     // when Ctrl was down.
@@ -263,6 +266,9 @@ void OnChar(std::uint8_t ch, std::uint16_t, bool)
             WriteAuditLog("Ignoring VK_RETURN from OnChar()");
         return;
     }
+    // After the check above, so that an Enter that ran New Line is intercepted once.
+    if (fromUser && Wnd.nHllapiKeyIntercept && InterceptChar(ch))
+        return;
     ProcessChar(ch, kSourceUser);
 }
 
@@ -302,7 +308,8 @@ void PlayTypeAheadStep()
         PutOffStep(kPlayStepLockedMs);
         return;
     }
-    ResumeAfterPutOff();
+    if (WaitUnlockDelay(Wnd.TypeAhead.nCount > 0))
+        return;
     TypeAheadItem item;
     int remaining = 0;
     if (!TakeTypeAhead(item, remaining))

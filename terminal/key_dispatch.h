@@ -34,11 +34,11 @@ void PlayTypeAheadStep();
 
 // The steps of the type-ahead ring and of macro playback share these: the session takes
 // input now (keyboard free and no pending read, or an SNA session outside its bracket);
-// a step put off re-runs from the play-step timer, and the first step after one waits the
-// unlock delay on TN3270.
+// a step put off re-runs from the play-step timer, and the first step after one that has
+// something to play waits the unlock delay on TN3270, on that timer: true when it does.
 bool SessionReadyForInput();
 void PutOffStep(unsigned milliseconds);
-void ResumeAfterPutOff();
+bool WaitUnlockDelay(bool somethingToPlay);
 
 // Whether a code has an action of its own in the dispatcher.
 bool IsKeyActionCode(std::uint8_t code);

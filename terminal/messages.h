@@ -35,8 +35,8 @@ inline constexpr unsigned WMU_OIA_CHANGED = WM_USER + 100;       // to the view
 inline constexpr unsigned WMU_STATUS_PANE_CHANGED = WM_USER + 101; // to the frame, wParam: pane
 inline constexpr unsigned WMU_SHOW_CURSOR = WM_USER + 102;         // to the view, lParam: show
 inline constexpr unsigned WMU_CLEAR_SELECTION = WM_USER + 103;     // to the view
-// The receive thread's automatic-macro start, handed to the frame.
-inline constexpr unsigned WMU_START_AUTOMACRO = WM_USER + 104;
+inline constexpr unsigned WMU_START_AUTOMACRO = WM_USER + 104;   // to the frame: the receive thread's automatic-macro start
+inline constexpr unsigned WMU_HLLAPI_HOST_EVENT = WM_USER + 105;   // to the frame: a host write or OIA change
 
 // The mouse message that a tray icon reports for a left-button double click.
 inline constexpr std::intptr_t WM_LBUTTONDBLCLK = 515;

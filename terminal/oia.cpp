@@ -34,6 +34,8 @@ char OwnerStateChar(const OiaInputs& in)
 
 bool IsSystemLockText(const std::string& text) { return text == InputInhibitText(5); }
 
+} // namespace
+
 OiaInputs ReadOiaInputs()
 {
     const HostSnapshot host = ReadHostSnapshot();
@@ -50,8 +52,6 @@ OiaInputs ReadOiaInputs()
     in.columns = host.columns;
     return in;
 }
-
-} // namespace
 
 std::string SessionOwnerText(const OiaInputs& in)
 {

@@ -53,6 +53,9 @@ struct OiaInputs {
     int columns = 80;
 };
 
+// The inputs as they are now.
+OiaInputs ReadOiaInputs();
+
 // The three characters of the session-owner part.
 std::string SessionOwnerText(const OiaInputs& in);
 

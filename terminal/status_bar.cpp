@@ -127,12 +127,12 @@ void CStatusBarTools::StatusBar_Connection()
         return;
     }
     Trace("CStatusBarTools::StatusBar_Connection(): check for connection...");
-    std::string text = host.connectionState == 0 ? ResText(Wnd.nSessionType == 2 ? IDS_NOT_CONNECTED : IDS_PRINTER_IDLE)
+    std::string text = host.connectionState == 0 ? ResText(host.sessionType == 2 ? IDS_NOT_CONNECTED : IDS_PRINTER_IDLE)
                                                  : host.statusText;
     if (text.size() > 255)
         text.resize(255);
     Trace("CStatusBarTools::StatusBar_Connection(): check for SessionType...");
-    if (Wnd.nSessionType != 2) {
+    if (host.sessionType != 2) {
         SetText(Wnd.szIdleStatusText, text);
         Wnd.nPrintJobState = PrintJobStateForStatus(text, Wnd.nPrintJobState);
         Wnd.bScreenBitmapValid = 0;

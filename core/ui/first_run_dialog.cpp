@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr unsigned kWelcomeText = 61430;
+constexpr unsigned kWelcomeText = 61441;
 }
 
 bool RunFirstRunDialog(QWidget* parent)

@@ -159,6 +159,8 @@ bool COrvaneApp::InitInstance()
     m_frame = new CMainFrame(IsPolicyDisabled);
     Wnd.hWnd = static_cast<QWidget*>(m_frame);
     CheckPrinterSwitch();
+    if (!Wnd.bPrinterInstance)
+        m_frame->StartHllapiServer();
     Wnd.bHllapiMode = CheckHllapiSwitch();
     UpdateWindowTitle();
     m_bShowHidden = Wnd.bPrinterInstance;

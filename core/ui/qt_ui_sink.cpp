@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QMessageBox::Icon IconOf(unsigned type)
@@ -81,7 +83,12 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     return AnswerOf(box.exec());
 }
 
-CQtUiSink::CQtUiSink() { SetUiSink(this); }
+CQtUiSink::CQtUiSink()
+{
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] { FlushMerged(); });
+    SetUiSink(this);
+}
 
 CQtUiSink::~CQtUiSink() { SetUiSink(nullptr); }
 
@@ -95,12 +102,82 @@ IUiReceiver* CQtUiSink::Receiver(UiTarget target) const
     return target == UiTarget::Frame ? m_frame : m_view;
 }
 
+void CQtUiSink::SetMerge(UiTarget target, unsigned msg, UiMerge how)
+{
+    std::lock_guard lock(m_postLock);
+    for (MergeRule& rule : m_rules)
+        if (rule.target == target && rule.msg == msg) {
+            rule.how = how;
+            return;
+        }
+    m_rules.push_back({target, msg, how});
+}
+
+UiMerge CQtUiSink::MergeOf(UiTarget target, unsigned msg) const
+{
+    for (const MergeRule& rule : m_rules)
+        if (rule.target == target && rule.msg == msg)
+            return rule.how;
+    return UiMerge::None;
+}
+
+bool CQtUiSink::Merge(const Pending& post)
+{
+    for (Pending& p : m_pending)
+        if (p.target == post.target && p.msg == post.msg && p.wParam == post.wParam) {
+            p.lParam = post.how == UiMerge::KeepLast ? post.lParam : (p.lParam | post.lParam);
+            return true;
+        }
+    m_pending.push_back(post);
+    return false;
+}
+
+void CQtUiSink::Deliver(UiTarget target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (IUiReceiver* r = Receiver(target))
+        r->ReceivePrivateMessage(msg, wParam, lParam);
+}
+
 void CQtUiSink::Post(UiTarget target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    QMetaObject::invokeMethod(this, [this, target, msg, wParam, lParam] {
-        if (IUiReceiver* r = Receiver(target))
-            r->ReceivePrivateMessage(msg, wParam, lParam);
-    }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_postLock);
+        const UiMerge how = MergeOf(target, msg);
+        if (how != UiMerge::None) {
+            if (Merge({target, msg, wParam, lParam, how}) || m_flushQueued)
+                return;
+            m_flushQueued = true;
+            QMetaObject::invokeMethod(this, [this] { FlushMerged(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(this, [this, target, msg, wParam, lParam] { Deliver(target, msg, wParam, lParam); },
+                              Qt::QueuedConnection);
+}
+
+void CQtUiSink::FlushMerged()
+{
+    const bool frameDue = !m_lastFrame.isValid() || m_lastFrame.elapsed() >= kFrameMs;
+    std::vector<Pending> due;
+    bool waiting = false;
+    {
+        std::lock_guard lock(m_postLock);
+        m_flushQueued = false;
+        std::vector<Pending> later;
+        for (const Pending& p : m_pending)
+            (p.how == UiMerge::OncePerFrame && !frameDue ? later : due).push_back(p);
+        m_pending.swap(later);
+        waiting = !m_pending.empty();
+    }
+    bool framed = false;
+    for (const Pending& p : due) {
+        framed = framed || p.how == UiMerge::OncePerFrame;
+        Deliver(p.target, p.msg, p.wParam, p.lParam);
+    }
+    if (framed)
+        m_lastFrame.restart();
+    if (waiting && !m_frameTimer.isActive())
+        m_frameTimer.start(static_cast<int>(std::max<qint64>(1, kFrameMs - m_lastFrame.elapsed())));
 }
 
 void CQtUiSink::StartTimer(UiTarget target, unsigned id, unsigned milliseconds)

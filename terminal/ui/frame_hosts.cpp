@@ -1,5 +1,7 @@
 #include "terminal/ui/frame_hosts.h"
 
+#include "core/helpers.h"
+
 #include "core/policy.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
@@ -51,7 +53,10 @@ bool CFrameSessionFileHost::CurrentPlacement(WindowPlacement& wp, bool fit)
 
 void CFrameSessionFileHost::RestartCursorBlink()
 {
-    m_frame.View()->StartViewTimer(IDT_CURSOR_BLINK, std::max(1, QApplication::cursorFlashTime() / 2));
+    if (const int phase = CursorBlinkPhase(QApplication::cursorFlashTime()))
+        m_frame.View()->StartViewTimer(IDT_CURSOR_BLINK, static_cast<unsigned>(phase));
+    else
+        m_frame.View()->StopViewTimer(IDT_CURSOR_BLINK);
 }
 
 // The font fitted to the window, the screen image made anew for it.

@@ -1,6 +1,7 @@
 #include "terminal/ui/main_frame.h"
 
 #include "automation/macro_player.h"
+#include "automation/ui/hllapi_service.h"
 #include "core/audit_log.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/ui/window_helpers.h"
@@ -118,8 +119,11 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
                                          SLOT(OnPrepareForSleep(bool)));
     SetSessionFileHost(&m_sessionFileHost);
     InstallFramePeers(*this);
-    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink())) {
         sink->SetReceiver(UiTarget::Frame, this);
+        // Panes say only "this changed": one pending post per pane is enough.
+        sink->SetMerge(UiTarget::Frame, WMU_STATUS_PANE_CHANGED, UiMerge::KeepLast);
+    }
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -129,6 +133,7 @@ CMainFrame::CMainFrame(PolicyQuery policy) : m_policy(policy)
 
 CMainFrame::~CMainFrame()
 {
+    m_hllapi.reset();
     if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
         sink->SetReceiver(UiTarget::Frame, nullptr);
     RemoveFramePeers();
@@ -419,6 +424,12 @@ void CMainFrame::SetPlacement(const WindowPlacement& wp)
         setWindowState(windowState() | Qt::WindowMinimized);
 }
 
+void CMainFrame::StartHllapiServer()
+{
+    if (!m_hllapi)
+        m_hllapi = std::make_unique<CHllapiService>(*this);
+}
+
 void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (msg) {
@@ -458,6 +469,10 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         break;
     case WMU_ASSOCPRINTERDISCONNECT:
         RunCommandHandler(ID_DISCONNECT);
+        break;
+    case WMU_HLLAPI_HOST_EVENT:
+        if (m_hllapi)
+            m_hllapi->Server().OnHostEvent();
         break;
     case WMU_STATUS_PANE_CHANGED:
         if (wParam == kPaneConnection) {

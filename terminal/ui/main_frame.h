@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class CTerminalView;
@@ -101,6 +102,8 @@ public:
     // The close sequence; closes the window when it runs to its end.
     CloseOutcome DoClose();
     void SetCloseInterceptClient(const CloseInterceptClient& client) { m_closeIntercept = client; }
+    // Serves WinHLLAPI clients on this instance's socket (display instances).
+    void StartHllapiServer();
 
 protected:
     bool event(QEvent* e) override;
@@ -141,6 +144,7 @@ private:
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, std::function<void()>> m_handlers;
     CloseInterceptClient m_closeIntercept;
+    std::unique_ptr<class CHllapiService> m_hllapi;
     bool m_activated = false;
     bool m_closeApproved = false;
     int m_lastToolBarArea = -1;

@@ -1,8 +1,10 @@
 #include "terminal/ui/main_frame.h"
 
+#include "automation/hllapi_server.h"
 #include "core/policy.h"
 #include "core/session_file.h"
 #include "core/wnd_data.h"
+#include "dialogs/ui/dialog_controls.h"
 #include "host/session.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
@@ -44,6 +46,7 @@ private:
 
 CloseOutcome CMainFrame::RunClose()
 {
+    CancelOpenSettingsDialog(); // before anything is saved, so no preview is kept
     CloseActions actions(*this);
     return RunCloseSequence(Wnd, actions, IsExplorerRestricted(1));
 }
@@ -67,7 +70,7 @@ void CMainFrame::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
-    if (CheckCloseIntercept(Wnd, m_closeIntercept, ProcessAlive, nullptr) == InterceptOutcome::Held)
+    if (CheckCloseIntercept(Wnd, m_closeIntercept, ProcessAlive, HllapiCloseRequested) == InterceptOutcome::Held)
         return;
     if (Wnd.bPrinterInstance) {
         showMinimized();

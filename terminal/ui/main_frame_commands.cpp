@@ -8,6 +8,8 @@
 #include "core/ui/window_helpers.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
+#include "dialogs/ui/about_dialogs.h"
+#include "dialogs/ui/preferences_dialog.h"
 #include "host/inbound_3270.h"
 #include "host/session.h"
 #include "host/session_trace_files.h"
@@ -104,6 +106,10 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_VIEW_TOOL_BAR, [this] { ToggleBar(m_toolBar, &CMainFrame::ShowToolBar); });
     SetCommandHandler(ID_VIEW_STATUS_BAR, [this] { ToggleBar(statusBar(), &CMainFrame::ShowStatusBar); });
     SetCommandHandler(ID_NO_ACTION, [] {});
+    SetCommandHandler(ID_ABOUT, [this] { RunAboutDialog(this); });
+    SetCommandHandler(ID_SUPPORT, [this] { RunSupportDialog(m_view); });
+    SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
+    openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
     SetCommandHandler(ID_OPEN_SESSION, [this] { OpenSessionFile(ID_OPEN_SESSION); });

@@ -1,79 +1,21 @@
 #include "terminal/ui/screen_painter.h"
 
 #include "core/wnd_data.h"
-#include "host/code_page.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
+#include "platform/mutex.h"
 #include "terminal/color_scheme.h"
 #include "terminal/printer_page.h"
 #include "terminal/ui/cell_painter.h"
-#include "terminal/ui/screen_fonts.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-constexpr int kBlinkUnderline = 2;
 constexpr int kDisplaySession = 2;
-
-struct CellLook {
-    CellAttr attr;   // the attributes the cell is drawn with
-    CellAttr field;  // its field attribute
-    bool hidden = false;
-    bool graphic = false; // the byte is host code: Graphic Escape or a character set of its own
-};
-
-QPoint Origin(std::uint32_t address, CellSize cell)
-{
-    return CellOrigin(static_cast<int>(address % PS.m_nCols), static_cast<int>(address / PS.m_nCols), cell);
-}
-
-// A field attribute without default highlighting imposes its pair on every cell of the field.
-CellLook LookOf(std::uint32_t address, const CellAttr& field)
-{
-    CellLook look;
-    look.field = field;
-    look.attr = (field.nAttr & ATTR_DEFAULT_HIGHLIGHT) ? PS.m_pAttrs[address] : field;
-    look.hidden = (field.nAttr & ATTR_NONDISPLAY) != 0;
-    // How the byte is stored belongs to the cell even where the field imposes its looks.
-    const CellAttr& own = PS.m_pAttrs[address];
-    look.graphic = (own.nAttr & ATTR_GE) || PS.GetCharacterSet(own) != 0;
-    return look;
-}
-
-void Colors(const CellLook& look, QColor& fg, QColor& bg)
-{
-    std::uint32_t f = 0, b = 0;
-    PS.ResolveColors(look.field, look.attr, Wnd.ColorScheme.words.data(), f, b);
-    fg = ColorFromRef(f);
-    bg = ColorFromRef(b);
-}
-
-bool Underlined(const CellAttr& attr)
-{
-    return (attr.nAttr & ATTR_UNDERSCORE) || ((attr.nAttr & ATTR_BLINK) && Wnd.nBlink == kBlinkUnderline);
-}
-
-QString PcChar(std::uint8_t ch) { return QString(QChar(ch ? PcCharToUnicode(ch) : u' ')); }
-
-void DrawCellWith(QPainter& p, std::uint32_t address, std::uint8_t ch, const CellLook& look, CellSize cell,
-                  const ScreenPaintFonts& fonts, const QColor& fg, const QColor& bg)
-{
-    const QPoint xy = Origin(address, cell);
-    if (look.graphic) {
-        p.setFont(fonts.apl);
-        DrawGraphicCell(p, xy, cell, ch, fg, bg, ch == 0x40 ? ' ' : static_cast<char>(MapAPLChar(ch)));
-        p.setFont(fonts.screen);
-    } else {
-        DrawTextAt(p, xy, cell, PcChar(ch), fg, bg);
-    }
-    if (Underlined(look.attr))
-        DrawUnderline(p, xy, cell, fg);
-}
-
-CellAttr FieldOfFirstCell()
-{
-    std::uint32_t fa = 0;
-    return PS.FindFieldAttribute(0, fa) ? PS.m_pAttrs[fa] : PS.GetDefaultAttr();
-}
 
 QColor StateColour(PrinterPageLine::Colour c, const QColor& text)
 {
@@ -107,6 +49,8 @@ void DrawPrinterInfoPage(QPainter& p, CellSize cell)
     }
 }
 
+QColor Background() { return ColorFromRef(Wnd.ColorScheme.words[kBackground]); }
+
 } // namespace
 
 QColor ColorFromRef(std::uint32_t ref)
@@ -114,25 +58,128 @@ QColor ColorFromRef(std::uint32_t ref)
     return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF), static_cast<int>((ref >> 16) & 0xFF));
 }
 
-void DrawScreen(QPainter& p, CellSize cell, const ScreenPaintFonts& fonts)
+void CScreenRenderer::Recreate(int width, int height, const QColor& fill)
 {
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    m_image.fill(fill);
+    m_drawn.clear();
+}
+
+QImage& CScreenRenderer::EditImage()
+{
+    m_drawn.clear();
+    return m_image;
+}
+
+// The copy is taken under the screen lock, which is held for nothing else.
+bool CScreenRenderer::TakeScreen(bool markValid)
+{
+    MutexLock lock(Wnd.hPaintMutex);
+    if (PS.m_nSize == 0 || PS.m_pChars.empty() || !Session)
+        return false;
+    CopyScreen(m_screen);
+    if (markValid)
+        Wnd.bScreenBitmapValid = 1;
+    return true;
+}
+
+void CScreenRenderer::Resolve(CellSize cell, const ScreenPaintFonts& fonts)
+{
+    if (m_glyphs.Prepare(cell, fonts, Wnd.ColorScheme.words))
+        m_drawn.clear();
+    ResolveLooks(m_screen, Wnd.ColorScheme.words.data(), Wnd.nBlink, m_looks);
+    if (m_drawn.size() != m_looks.size())
+        m_drawn.clear();
+}
+
+RowSpan CScreenRenderer::DrawPrinterPage(CellSize cell, const ScreenPaintFonts& fonts)
+{
+    m_drawn.clear();
+    m_image.fill(Background());
+    MutexLock lock(Wnd.hPaintMutex);
+    QPainter p(&m_image);
     p.setFont(fonts.screen);
-    if (Wnd.nSessionType != kDisplaySession) {
-        DrawPrinterInfoPage(p, cell);
+    DrawPrinterInfoPage(p, cell);
+    Wnd.bScreenBitmapValid = 1;
+    return {0, cell.height > 0 ? (m_image.height() + cell.height - 1) / cell.height : 0};
+}
+
+// `bits` is m_image.bits(), taken once a render: scanLine() would check for sharing per line.
+void CScreenRenderer::PutCell(std::size_t address, CellSize cell, QRgb background, uchar* bits)
+{
+    const CellLook& look = m_looks[address];
+    const int col = static_cast<int>(address % m_screen.cols), row = static_cast<int>(address / m_screen.cols);
+    const QPoint xy = CellOrigin(col, row, cell);
+    const int width = std::min(cell.width, m_image.width() - xy.x());
+    const int height = std::min(cell.height, m_image.height() - xy.y());
+    if (width <= 0 || height <= 0)
+        return;
+    const qsizetype stride = m_image.bytesPerLine();
+    uchar* at = bits + xy.y() * stride + xy.x() * 4;
+    if (look.flags & LOOK_BLANK) {
+        for (int y = 0; y < height; ++y, at += stride)
+            std::fill_n(reinterpret_cast<QRgb*>(at), width, background);
         return;
     }
-    CellAttr field = FieldOfFirstCell();
-    for (std::uint32_t a = 0; a < PS.m_nSize; ++a) {
-        if (PS.IsFieldAttribute(a)) {
-            field = PS.m_pAttrs[a];
+    const QImage& glyph = m_glyphs.Cell(look);
+    const uchar* from = glyph.constBits();
+    const qsizetype glyphStride = glyph.bytesPerLine();
+    for (int y = 0; y < height; ++y, at += stride, from += glyphStride)
+        std::memcpy(at, from, std::size_t(width) * 4);
+}
+
+RowSpan CScreenRenderer::Refresh(CellSize cell, const ScreenPaintFonts& fonts)
+{
+    if (Wnd.bScreenBitmapValid || m_image.isNull())
+        return {};
+    if (Wnd.nSessionType != kDisplaySession)
+        return DrawPrinterPage(cell, fonts);
+    const int allRows = cell.height > 0 ? (m_image.height() + cell.height - 1) / cell.height : 0;
+    if (!TakeScreen(true)) {
+        m_drawn.clear();
+        m_image.fill(Background());
+        return {0, allRows};
+    }
+    Resolve(cell, fonts);
+    const QRgb background = Background().rgb();
+    const bool full = m_drawn.empty();
+    if (full)
+        m_image.fill(background);
+    uchar* bits = m_image.bits();
+    int first = -1, last = -1;
+    const std::size_t cols = m_screen.cols;
+    for (std::size_t row = 0; cols && row < m_looks.size() / cols; ++row) {
+        const auto begin = m_looks.begin() + static_cast<std::ptrdiff_t>(row * cols);
+        if (!full && std::equal(begin, begin + static_cast<std::ptrdiff_t>(cols),
+                                m_drawn.begin() + static_cast<std::ptrdiff_t>(row * cols)))
             continue;
-        }
-        CellLook look = LookOf(a, field);
-        if (look.hidden)
-            continue;
-        QColor fg, bg;
-        Colors(look, fg, bg);
-        DrawCellWith(p, a, PS.m_pChars[a], look, cell, fonts, fg, bg);
+        for (std::size_t a = row * cols; a < (row + 1) * cols; ++a)
+            if (!full || !(m_looks[a].flags & LOOK_BLANK))
+                PutCell(a, cell, background, bits);
+        first = first < 0 ? static_cast<int>(row) : first;
+        last = static_cast<int>(row);
+    }
+    m_drawn.swap(m_looks);
+    if (full)
+        return {0, allRows};
+    return first < 0 ? RowSpan{} : RowSpan{first, last - first + 1};
+}
+
+void CScreenRenderer::DrawCells(std::uint32_t first, std::uint32_t count, CellSize cell, const ScreenPaintFonts& fonts)
+{
+    if (m_image.isNull() || !TakeScreen(false))
+        return;
+    Resolve(cell, fonts);
+    const std::size_t size = m_looks.size();
+    if (size == 0 || m_screen.cols == 0)
+        return;
+    const QRgb background = Background().rgb();
+    uchar* bits = m_image.bits();
+    for (std::uint32_t i = 0; i < std::min<std::size_t>(count, size); ++i) {
+        const std::size_t a = (first + i) % size;
+        PutCell(a, cell, background, bits);
+        if (!m_drawn.empty())
+            m_drawn[a] = m_looks[a];
     }
 }
 
@@ -140,32 +187,8 @@ void RenderScreenBitmap(QImage& image, CellSize cell, const ScreenPaintFonts& fo
 {
     if (Wnd.bScreenBitmapValid)
         return;
-    image.fill(ColorFromRef(Wnd.ColorScheme.words[kBackground]));
-    if (PS.m_nSize == 0 || PS.m_pChars.empty() || !Session)
-        return;
-    QPainter p(&image);
-    DrawScreen(p, cell, fonts);
-    Wnd.bScreenBitmapValid = 1;
-}
-
-void DrawCellRun(QPainter& p, CellSize cell, const ScreenPaintFonts& fonts, const std::vector<std::uint8_t>& previous,
-                 std::uint32_t first, std::uint32_t count)
-{
-    p.setFont(fonts.screen);
-    for (int pass = 0; pass < 2; ++pass) {
-        std::uint32_t a = first % PS.m_nSize;
-        for (std::uint32_t i = 0; i < count; ++i, a = a + 1 < PS.m_nSize ? a + 1 : 0) {
-            if (PS.IsFieldAttribute(a))
-                continue;
-            CellLook look = LookOf(a, PS.GetFieldAttr(a));
-            if (look.hidden)
-                continue;
-            QColor fg, bg;
-            Colors(look, fg, bg);
-            if (pass == 0)
-                DrawCellWith(p, a, i < previous.size() ? previous[i] : 0, look, cell, fonts, bg, bg);
-            else
-                DrawCellWith(p, a, PS.m_pChars[a], look, cell, fonts, fg, bg);
-        }
-    }
+    CScreenRenderer renderer;
+    renderer.Recreate(image.width(), image.height(), Background());
+    renderer.Refresh(cell, fonts);
+    image = renderer.Image();
 }

@@ -34,8 +34,14 @@ CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_screenPaint = std::make_unique<CViewScreen>(*this);
-    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink()))
+    if (auto* sink = dynamic_cast<CQtUiSink*>(&UiSink())) {
         sink->SetReceiver(UiTarget::View, this);
+        // Host records post these; while one is pending the next merges into it.
+        sink->SetMerge(UiTarget::View, WMU_REPAINT, UiMerge::OncePerFrame);
+        for (unsigned msg : {WMU_RESCAN_HOTSPOTS, WMU_OIA_CHANGED, WMU_SHOW_CURSOR, WMU_CLEAR_SELECTION})
+            sink->SetMerge(UiTarget::View, msg, UiMerge::KeepLast);
+        sink->SetMerge(UiTarget::View, WMU_APPLY_FONT, UiMerge::OrParam);
+    }
     InstallViewPeers();
 }
 
@@ -167,14 +173,27 @@ void CTerminalView::ReceivePrivateMessage(unsigned msg, std::uintptr_t wParam, s
     OnPrivateMessage(msg, wParam, lParam);
 }
 
+void CTerminalView::RefitFont()
+{
+    if (FitFontToWindow()) {
+        RecreateScreenImage();
+        viewport()->update();
+    }
+}
+
+void CTerminalView::HoldFontSize(bool hold)
+{
+    m_holdFont = hold;
+    if (!hold && Wnd.bAutoFontSize)
+        RefitFont();
+}
+
 void CTerminalView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     if (Wnd.bAutoFontSize) {
-        if (!m_holdFont && FitFontToWindow()) {
-            RecreateScreenImage();
-            viewport()->update();
-        }
+        if (!m_holdFont)
+            RefitFont();
     } else if (!Wnd.bAutoWindowSize) {
         UpdateScrollRanges();
     }
@@ -208,8 +227,7 @@ void CTerminalView::RecreateScreenImage()
 {
     const HostSnapshot host = ReadHostSnapshot();
     const PixelSize size = ScreenPixelSize(host.rows, host.columns, {Wnd.nCharHeight, Wnd.nCharWidth});
-    m_screen = QImage(size.width, size.height, QImage::Format_RGB32);
-    m_screen.fill(ViewBackground());
+    m_renderer.Recreate(size.width, size.height, ViewBackground());
     Wnd.bScreenBitmapValid = 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ui/ui_receiver.h"
 #include "terminal/font_fit.h"
+#include "terminal/ui/screen_painter.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -40,8 +41,10 @@ public:
     // Makes a scheme live: its button colours derived, the OIA line blanked in the new
     // colours and the screen rendered and shown at once.
     void ApplyColorScheme(const ColorScheme& scheme);
-    const QImage& ScreenImage() const { return m_screen; }
-    QImage& ScreenImage() { return m_screen; }
+    const QImage& ScreenImage() const { return m_renderer.Image(); }
+    // Drawing into the image by hand makes the renderer draw it all anew next time.
+    QImage& ScreenImage() { return m_renderer.EditImage(); }
+    CScreenRenderer& Renderer() { return m_renderer; }
     CViewScreen& Screen() { return *m_screenPaint; }
 
     // Scroll geometry of the view.
@@ -51,8 +54,9 @@ public:
     // The OIA strip: the bottom cell height + 1 pixels of the client area.
     QRect OiaRect() const;
 
-    // While held, a resize of the view leaves the font as it is (the frame is being refitted).
-    void HoldFontSize(bool hold) { m_holdFont = hold; }
+    // While held, a resize of the view leaves the font as it is (the frame is being refitted);
+    // released, the font fits the client the view has then (a maximised frame keeps its size).
+    void HoldFontSize(bool hold);
 
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
@@ -73,9 +77,11 @@ protected:
 private:
     void PaintOia(QPainter& p);
     void BlinkTick();
+    // With AutoFontSize: the font fitted to the client, the screen image rebuilt when it changed.
+    void RefitFont();
 
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
-    QImage m_screen;
+    CScreenRenderer m_renderer;
     bool m_blinkRepaint = false;
     bool m_holdFont = false;
     std::unique_ptr<CViewScreen> m_screenPaint;

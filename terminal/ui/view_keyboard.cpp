@@ -1,6 +1,7 @@
 #include "terminal/ui/view_keyboard.h"
 
 #include "automation/macro_player.h"
+#include "core/wnd_data.h"
 #include "terminal/key_dispatch.h"
 #include "terminal/key_translation.h"
 #include "terminal/keyboard_state.h"
@@ -48,6 +49,8 @@ bool HandleViewKeyPress(const QKeyEvent& event)
     }
     if (!IsOrdinaryKey(pc))
         return false;
+    if (Wnd.bHllapiReserved)
+        return true; // a WinHLLAPI client holds the keyboard
     if (KeyState.bShiftDown && KeyState.bCtrlDown)
         return true; // Shift+Ctrl+key does nothing, neither as a key nor as a character
     if (pc.nVirtualKey != 0)

@@ -3,7 +3,6 @@
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
 #include "host/session.h"
-#include "platform/mutex.h"
 #include "terminal/color_scheme.h"
 #include "terminal/oia.h"
 #include "terminal/ui/cell_painter.h"
@@ -63,12 +62,13 @@ QRect CViewScreen::CursorRect() const
 
 void CViewScreen::Paint(QPainter& p, const QRect& damaged)
 {
-    MutexLock lock(Wnd.hPaintMutex);
     p.fillRect(damaged, ViewBackground());
     if (!Wnd.bScreenFontCreated)
         return;
-    QImage& image = m_view.ScreenImage();
-    RenderScreenBitmap(image, Cell(), Fonts());
+    const QRect drawn = RowsRect(m_view.Renderer().Refresh(Cell(), Fonts()));
+    if (!drawn.isEmpty() && !damaged.contains(drawn))
+        m_view.viewport()->update(drawn.intersected(ScreenArea()));
+    const QImage& image = m_view.Renderer().Image();
     const QRect area = ScreenArea();
     const int height = std::min(image.height(), area.height() + Wnd.nScrollY);
     p.drawImage(QPoint(-Wnd.nScrollX, -Wnd.nScrollY), image, QRect(0, 0, image.width(), height));
@@ -77,6 +77,14 @@ void CViewScreen::Paint(QPainter& p, const QRect& damaged)
     if (SelectionShown())
         Invert(p, SelectionRect().intersected(area));
     PaintCrosshairs(p);
+}
+
+QRect CViewScreen::RowsRect(RowSpan rows) const
+{
+    if (rows.Empty())
+        return {};
+    return QRect(-Wnd.nScrollX, rows.first * Wnd.nCharHeight - Wnd.nScrollY, m_view.Renderer().Image().width(),
+                 rows.count * Wnd.nCharHeight);
 }
 
 // The selection is shown only while the view has the focus in the active window.
@@ -138,7 +146,7 @@ void CViewScreen::ScrollCursorIntoView()
 QPoint CViewScreen::CrosshairLimits() const
 {
     const QRect client = m_view.viewport()->rect();
-    return QPoint(std::min(client.width() - 2, m_view.ScreenImage().width()),
+    return QPoint(std::min(client.width() - 2, m_view.Renderer().Image().width()),
                   std::min(client.height() - Wnd.nCharHeight - 2, static_cast<int>(PS.m_nRows) * Wnd.nCharHeight));
 }
 
@@ -177,16 +185,12 @@ void CViewScreen::MoveCrosshairs()
     m_crosshairs = now;
 }
 
-void CViewScreen::RedrawCells(const std::vector<std::uint8_t>& previous, std::uint32_t first, std::uint32_t count)
+// The cached cells are opaque: the previous characters need no erasing.
+void CViewScreen::RedrawCells(const std::vector<std::uint8_t>&, std::uint32_t first, std::uint32_t count)
 {
-    QImage& image = m_view.ScreenImage();
-    if (image.isNull() || !Wnd.bScreenFontCreated)
+    if (m_view.Renderer().Image().isNull() || !Wnd.bScreenFontCreated)
         return;
-    {
-        MutexLock lock(Wnd.hPaintMutex);
-        QPainter p(&image);
-        DrawCellRun(p, Cell(), Fonts(), previous, first, count);
-    }
+    m_view.Renderer().DrawCells(first, count, Cell(), Fonts());
     for (std::uint32_t i = 0; i < count; ++i)
         m_view.viewport()->update(CellRect((first + i) % PS.m_nSize).intersected(ScreenArea()));
 }
@@ -200,9 +204,14 @@ void CViewScreen::InvalidateScreen(bool now)
         m_view.viewport()->update(ScreenArea());
 }
 
+// Only the rows that changed since the last render reach the window.
 void CViewScreen::RepaintNow(bool scrollToCursor)
 {
-    m_view.viewport()->repaint(ScreenArea());
+    if (Wnd.bScreenFontCreated) {
+        const QRect drawn = RowsRect(m_view.Renderer().Refresh(Cell(), Fonts())).intersected(ScreenArea());
+        if (!drawn.isEmpty())
+            m_view.viewport()->repaint(drawn);
+    }
     if (scrollToCursor)
         ScrollCursorIntoView();
 }

@@ -1,10 +1,11 @@
 // The terminal view's screen: painting of the screen image with cursor, crosshairs and the
 // keyboard-marked selection, and the view side of the key actions (cursor, fast cell
 // redraws, repaints). Everything runs on the user-interface thread; painting holds the
-// screen lock.
+// screen lock only while the renderer copies the screen.
 #pragma once
 
 #include "terminal/keyboard_view.h"
+#include "terminal/ui/screen_painter.h"
 
 #include <QRect>
 
@@ -29,8 +30,8 @@ public:
     void MoveCrosshairs() override;
     void RedrawCells(const std::vector<std::uint8_t>& previous, std::uint32_t first, std::uint32_t count) override;
     void InvalidateScreen(bool now) override;
-    // Repaints the screen area at once from the image as it stands (re-rendered only when
-    // something made it stale); with `scrollToCursor` the cursor is scrolled into view.
+    // Renders a stale screen and repaints at once the rows that changed; with
+    // `scrollToCursor` the cursor is scrolled into view.
     void RepaintNow(bool scrollToCursor);
     bool IsSelectionMarked() const override;
     void ClearSelection() override;
@@ -43,6 +44,8 @@ public:
 
 private:
     QRect CellRect(std::uint32_t address) const;
+    // The client rectangle of rows of the screen image.
+    QRect RowsRect(RowSpan rows) const;
     QRect SelectionRect() const;
     bool SelectionShown() const;
     QPoint CrosshairLimits() const;   // xMax, yMax of the lines

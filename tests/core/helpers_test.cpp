@@ -59,6 +59,14 @@ TEST(Helpers, BlinkPeriod)
     }
 }
 
+TEST(Helpers, CursorBlinkPhaseOfTheDesktopFlashTime)
+{
+    // A flash time of 0 (or a negative one) means the desktop does not blink the cursor.
+    const std::pair<int, int> cases[] = {{1060, 530}, {1, 1}, {3, 1}, {0, 0}, {-1, 0}};
+    for (const auto& [flash, phase] : cases)
+        EXPECT_EQ(CursorBlinkPhase(flash), phase) << flash;
+}
+
 TEST(Helpers, CenterInWorkArea)
 {
     const WindowRect work{0, 0, 1920, 1040};

@@ -73,6 +73,26 @@ TEST_F(RegistryTest, UserWritesGoWhereTheKeyIs)
     EXPECT_EQ(ReadStore(RegScope::User).find("LastFolder"), std::string::npos);
 }
 
+TEST_F(RegistryTest, DeleteRemovesOnlyThatValueFromTheStoreWritesUse)
+{
+    const std::string key = kProductKey + "\\Short Names";
+    WriteStore(RegScope::User, Section(key, "A=/home/u/a.cnf\r\nB=/home/u/b.cnf\r\n"));
+    SetMachineWritable(false);
+    EXPECT_EQ(DeleteRegistryValue(RegRoot::User, key, "a"), REG_OK);
+    EXPECT_EQ(ReadStore(RegScope::User), Section(key, "B=/home/u/b.cnf\r\n"));
+    // A value that is not there is gone already.
+    EXPECT_EQ(DeleteRegistryValue(RegRoot::User, key, "C"), REG_OK);
+    EXPECT_EQ(ReadStore(RegScope::User), Section(key, "B=/home/u/b.cnf\r\n"));
+    EXPECT_EQ(DeleteRegistryValue(RegRoot::Machine, key, "B"), REG_ACCESS_DENIED);
+
+    // With the key in a writable machine store the machine value goes, the user's stays.
+    SetMachineWritable(true);
+    WriteStore(RegScope::Machine, Section(key, "B=/srv/b.cnf\r\n"));
+    EXPECT_EQ(DeleteRegistryValue(RegRoot::User, key, "B"), REG_OK);
+    EXPECT_EQ(ReadStore(RegScope::Machine), Section(key, ""));
+    EXPECT_EQ(ReadStore(RegScope::User), Section(key, "B=/home/u/b.cnf\r\n"));
+}
+
 TEST_F(RegistryTest, MachineRootWritesNumbers)
 {
     SetFirstTime();

@@ -31,7 +31,7 @@ void PressOnOpen(QDialogButtonBox::StandardButton button, QString& shownText)
 TEST(FirstRunDialog, OkCreatesASessionAndCancelDoesNot)
 {
     ASSERT_TRUE(LoadSourceStringTable());
-    const QString welcome = QString::fromStdString(*LoadResString(61430));
+    const QString welcome = QString::fromStdString(*LoadResString(61441));
     QString shown;
     PressOnOpen(QDialogButtonBox::Ok, shown);
     EXPECT_TRUE(RunFirstRunDialog(nullptr));

@@ -229,3 +229,60 @@ TEST(QtUiSink, TitleOfTheMainWindowFromAnyThread)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QtUiSink, PostsWhilePendingMergeByTheirRule)
+{
+    CountingSink sink;
+    RecordingReceiver view;
+    sink.SetReceiver(UiTarget::View, &view);
+    sink.SetMerge(UiTarget::View, 0x500, UiMerge::OrParam);
+    sink.SetMerge(UiTarget::View, 0x501, UiMerge::KeepLast);
+    std::thread worker([] {
+        for (int i = 0; i < 100000; ++i) {
+            UiSink().Post(UiTarget::View, 0x500, 0, i == 500 ? 1 : 0);
+            UiSink().Post(UiTarget::View, 0x501, 7, i % 2);
+            UiSink().Post(UiTarget::View, 0x501, 8, 5);
+        }
+        UiSink().Post(UiTarget::View, 0x502, 0, 1); // not merged
+        UiSink().Post(UiTarget::View, 0x502, 0, 2);
+    });
+    worker.join();
+    ProcessUntil([&] { return view.messages.size() >= 5; });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.messages.size(), 5u); // a flood leaves one of each behind
+    EXPECT_EQ(view.messages[0].msg, 0x500u);
+    EXPECT_EQ(view.messages[0].lParam, 1);
+    EXPECT_EQ(view.messages[1].msg, 0x501u);
+    EXPECT_EQ(view.messages[1].wParam, 7u);
+    EXPECT_EQ(view.messages[1].lParam, 1); // the last one posted
+    EXPECT_EQ(view.messages[2].wParam, 8u);
+    EXPECT_EQ(view.messages[3].lParam, 1);
+    EXPECT_EQ(view.messages[4].lParam, 2);
+    for (const Received& r : view.messages)
+        EXPECT_TRUE(r.onUiThread);
+}
+
+TEST(QtUiSink, OncePerFramePostsAreDeliveredAtMostOncePerFrameAndNeverLost)
+{
+    CountingSink sink;
+    RecordingReceiver view;
+    sink.SetReceiver(UiTarget::View, &view);
+    sink.SetMerge(UiTarget::View, 0x510, UiMerge::OncePerFrame);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end)
+            UiSink().Post(UiTarget::View, 0x510, 0, 0);
+        UiSink().Post(UiTarget::View, 0x510, 0, 1); // the last one must arrive
+        done = true;
+    });
+    ProcessUntil([&] { return done && !view.messages.empty() && view.messages.back().lParam == 1; });
+    worker.join();
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().lParam, 1);
+    EXPECT_LE(view.messages.size(), 200u / CQtUiSink::kFrameMs + 2);
+}
+
+} // namespace

@@ -35,7 +35,7 @@ TEST_F(PrinterPageTest, IdlePrinterBeforeTheBind)
     std::vector<PrinterPageLine> lines = PrinterInfoPageLines();
     EXPECT_EQ(Texts(lines), (std::vector<std::string>{
                                 "Printer session", "LU type: no printer LU is bound yet", "Printer: Laser 5",
-                                "Print jobs", "State: idle", "Destination: " + LoadResString(61405).value(),
+                                "Print jobs", "State: idle", "Destination: Printer",
                                 "Pages in this document: 3", "Pages printed: 2"}));
     for (const PrinterPageLine& l : lines)
         EXPECT_EQ(l.stateColour, PrinterPageLine::Text);

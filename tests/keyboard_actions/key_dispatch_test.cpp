@@ -180,6 +180,31 @@ TEST_F(KeyDispatchTest, TypeAheadHoldsKeysUntilTheKeyboardIsFree)
     EXPECT_EQ(PS.m_nCursor, 9u);
 }
 
+// The unlock delay never blocks the window: the first step after the keyboard frees only
+// sets the play-step timer; the step it brings plays the key.
+TEST_F(KeyDispatchTest, TypeAheadWaitsTheUnlockDelayOnTheTimer)
+{
+    Wnd.bTypeAhead = 1;
+    Wnd.nUnlockDelay = 200;
+    Wnd.nKeyboardLock = kLockSystem;
+    session.m_nReadState = RS_DATA_SENT;
+    PS.m_nCursor = 7;
+    Type("a");
+    PlayTypeAheadStep();
+    Wnd.nKeyboardLock = kLockFree;
+    session.m_nReadState = RS_NONE;
+    sink.timers.clear();
+    PlayTypeAheadStep();
+    EXPECT_EQ(Queued(), 1u);
+    ASSERT_EQ(sink.timers.size(), 1u);
+    EXPECT_EQ(sink.timers[0].id, IDT_PLAY_STEP);
+    EXPECT_EQ(sink.timers[0].ms, 200u);
+    PlayTypeAheadStep();
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_EQ(Text(7, 1), "a");
+    EXPECT_EQ(sink.timers.size(), 1u);
+}
+
 TEST_F(KeyDispatchTest, ResetActsAtOnceAndEmptiesTheQueue)
 {
     Wnd.bTypeAhead = 1;

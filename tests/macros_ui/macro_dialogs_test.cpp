@@ -1,6 +1,7 @@
 #include "automation/ui/macro_dialogs.h"
 
 #include "../macros/macro_fixture.h"
+#include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "automation/macro_dialog_rules.h"
 #include "automation/macro_recorder.h"
@@ -37,21 +38,6 @@ public:
     void Beep() override {}
     bool IsUiThread() const override { return true; }
 };
-
-// Runs `act` on the modal dialog once it is open.
-void OnOpen(std::function<void(QDialog&)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(*dialog);
-    });
-    timer->start(10);
-}
 
 template <class W>
 W* Child(QDialog& d, const char* name)

@@ -238,13 +238,17 @@ TEST(Tn3270Protocol, WontOrDontBinaryOrEorEndsTheConnection)
         }
 }
 
-TEST(Tn3270Protocol, WontEchoClearsServerEcho)
+TEST(Tn3270Protocol, WontOrDontEchoClearsServerEchoAndAWillEchoSetsItAgain)
 {
-    Fixture f(Display(false));
-    f.Feed(Cmd(WILL, OPT_ECHO));
-    EXPECT_TRUE(f.proto.ServerEcho());
-    EXPECT_TRUE(f.Feed(Cmd(WONT, OPT_ECHO)));
-    EXPECT_FALSE(f.proto.ServerEcho());
+    for (std::uint8_t refusal : {WONT, DONT}) {
+        Fixture f(Display(false));
+        f.Feed(Cmd(WILL, OPT_ECHO));
+        EXPECT_TRUE(f.proto.ServerEcho());
+        EXPECT_TRUE(f.Feed(Cmd(refusal, OPT_ECHO)));
+        EXPECT_FALSE(f.proto.ServerEcho()) << int(refusal);
+        EXPECT_TRUE(f.Feed(Cmd(WILL, OPT_ECHO)));
+        EXPECT_TRUE(f.proto.ServerEcho()) << int(refusal);
+    }
 }
 
 // ---- NVT mode

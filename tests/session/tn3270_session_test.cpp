@@ -699,3 +699,55 @@ TEST_F(SessionTest, PlainTelnetSessionShowsNvtInTheOia)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps every received-data trace record.
+class ReceiveTrace : public ISessionTrace {
+public:
+    void Sent(const std::uint8_t*, std::size_t) override {}
+    void Received(const std::uint8_t* data, std::size_t length) override
+    {
+        std::lock_guard<std::mutex> l(lock);
+        records.emplace_back(data, data + length);
+    }
+    void SessionInfo(const std::uint8_t*, std::size_t) override {}
+    Bytes All()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        Bytes all;
+        for (const Bytes& r : records)
+            all.insert(all.end(), r.begin(), r.end());
+        return all;
+    }
+    std::mutex lock;
+    std::vector<Bytes> records;
+};
+
+TEST_F(SessionTest, ReceivedDataTraceRecordsNeverExceedWhatPlaybackReads)
+{
+    ReceiveTrace trace;
+    SetSessionTrace(&trace);
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    Bytes burst;
+    for (int i = 0; i < 12; ++i)
+        burst = Cat(burst, Cat(LogonScreen("SCREEN NUMBER " + std::to_string(i) + std::string(1500, '.')), kEor));
+    host.Send(burst).Hold();
+    host.Start();
+    ASSERT_TRUE(Connect(host.Port()));
+    ASSERT_TRUE(WaitUntil([&] {
+        const Bytes all = trace.All();
+        return all.size() >= burst.size() && std::equal(burst.begin(), burst.end(), all.end() - burst.size());
+    })) << "every received byte is traced, in order";
+    {
+        std::lock_guard<std::mutex> l(trace.lock);
+        for (const Bytes& r : trace.records)
+            EXPECT_LE(r.size(), CTn3270::kTraceBlock);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return RowText(0).find("SCREEN NUMBER 11") != std::string::npos; })) << RowText(0);
+    SetSessionTrace(nullptr);
+    host.Release();
+}
+
+} // namespace

@@ -29,7 +29,7 @@ protected:
     std::mutex lock;
     std::condition_variable changed;
     std::vector<Received> received;
-    std::function<void(FmiMessage*)> onMessage; // runs on the client's thread; may take the message
+    std::function<void(FmiMessage*)> onMessage; // runs on the client's thread; may take the message; under `lock`
     TempDir dir;
     std::uint32_t workCell = 0;
     std::uint8_t workArea[3244] = {};
@@ -47,19 +47,27 @@ protected:
         for (const FmiElement* e = msg->first; e; e = e->next)
             if (e->endd >= e->startd)
                 r.data.insert(r.data.end(), e->data + e->startd, e->data + e->endd + 1);
+        std::function<void(FmiMessage*)> act;
         {
             std::lock_guard<std::mutex> guard(s_pCurrent->lock);
             s_pCurrent->received.push_back(std::move(r));
+            act = s_pCurrent->onMessage;
         }
         s_pCurrent->changed.notify_all();
-        if (s_pCurrent->onMessage)
-            s_pCurrent->onMessage(msg);
+        if (act)
+            act(msg);
         else
             sepdburl(msg);
         return 1;
     }
 
     void SetUp() override { s_pCurrent = this; }
+
+    void OnMessage(std::function<void(FmiMessage*)> act)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        onMessage = std::move(act);
+    }
 
     void TearDown() override
     {

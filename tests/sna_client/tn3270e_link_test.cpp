@@ -22,22 +22,6 @@ Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 const Bytes kEor = Raw({IAC, EOR});
 
-// A BIND for LU type 2 with primary send RU size 0x85 (8 x 32 = 256), secondary 0x87 (1024).
-Bytes Bind()
-{
-    Bytes b(28, 0);
-    b[0] = 0x31;
-    b[5] = 0x80;
-    b[10] = 0x87;
-    b[11] = 0x85;
-    b[14] = 0x02;
-    b[20] = 24;
-    b[21] = 80;
-    b[22] = 32;
-    b[23] = 80;
-    return b;
-}
-
 class Tn3270eLink : public ClientFixture {
 protected:
     FakeTn3270Host host;
@@ -65,7 +49,7 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
     Bytes data(300, 0x40);
     data[0] = 0xF5;
     data[1] = 0xC3;
-    host.Send(Cat(Cat(Raw({3, 0, 0, 0, 0}), Bind()), kEor))
+    host.Send(Cat(Cat(Raw({3, 0, 0, 0, 0}), Lu2Bind()), kEor))
         .Hold()
         .Send(Cat(Cat(Raw({0, 0, 2, 0, 7}), data), kEor)) // definite response asked
         .ExpectRecord(Raw({2, 0, 0, 0, 7, 0}))          // the client's positive response
@@ -88,7 +72,7 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
     Received bind = At(3);
     EXPECT_EQ(bind.header.qualifier, FMI_Q_REQUEST);
     EXPECT_EQ(bind.header.type, FMI_T_PLU);
-    EXPECT_EQ(bind.data, Bind()) << "the BIND from byte 0";
+    EXPECT_EQ(bind.data, Lu2Bind()) << "the BIND from byte 0";
 
     FmiMessage* ok = sepdbubl(0);
     ok->msgtype = FMI_OPEN;
@@ -109,7 +93,7 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
     EXPECT_EQ(confirm.data[FMI_CONFIRM_SIZES + 2], 32);
 
     // Every RU of the second chain is answered negatively at its last RU, as the session does.
-    onMessage = [](FmiMessage* m) {
+    OnMessage([](FmiMessage* m) {
         if (m->msgtype == FMI_DATA && (m->flags & FMI_F_LAST) && FmiGet16(m->seqno) == 0) {
             static int chains = 0;
             if (++chains == 2) {
@@ -125,9 +109,10 @@ TEST_F(Tn3270eLink, OpenBindChainsAndResponsesTravelOverTheConnection)
             }
         }
         sepdburl(m);
-    };
+    });
     host.Release();
     ASSERT_TRUE(WaitFor(5 + 4)) << "two chains of two RUs each";
+    ASSERT_EQ(snatest_wait_idle(5000), FMI_OK) << "the negative response is out before the outbound chain";
     Received first = At(5), last = At(6);
     EXPECT_EQ(first.header.flags, FMI_F_FIRST);
     EXPECT_EQ(first.data.size(), 256u) << "RUs within the BIND's size";

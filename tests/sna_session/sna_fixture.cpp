@@ -22,12 +22,16 @@ void SnaSessionTest::SetUp()
         PS.Clear(false);
     }
     std::filesystem::create_directories(dir.path() / "cfg/orvane");
-    dir.Write("cfg/orvane/snaclient.ini", "[LU 1]\nName=DISP1\nLink=test\n[LU 2]\nName=PRT1\nType=printer\nLink=test\n"
-                                          "[LU 3]\nName=DISP2\nLink=test\n");
+    dir.Write("cfg/orvane/snaclient.ini", ClientIni());
     ::setenv("XDG_CONFIG_HOME", (dir.path() / "cfg").c_str(), 1);
     sna = new CSnaSession;
     Session = sna;
     ASSERT_TRUE(sna->Initialize());
+}
+
+std::string SnaSessionTest::ClientIni() const
+{
+    return "[LU 1]\nName=DISP1\nLink=test\n[LU 2]\nName=PRT1\nType=printer\nLink=test\n[LU 3]\nName=DISP2\nLink=test\n";
 }
 
 void SnaSessionTest::TearDown()

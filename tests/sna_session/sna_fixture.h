@@ -45,6 +45,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The client's snaclient.ini for the session: three scripted test LUs.
+    virtual std::string ClientIni() const;
 
     // The next message the session sent; false when none came.
     bool Take(Sent& out, std::uint32_t ms = 3000);

@@ -311,6 +311,23 @@ bool FakeTn3270Host::RunStep(const Step& step)
     return false;
 }
 
+int ListenOnLoopback(int backlog, std::uint16_t& port)
+{
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) || ::listen(s, backlog) ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len)) {
+        if (s >= 0)
+            ::close(s);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
+
 void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType)
 {
     host.Send(Raw({IAC, DO, 24}))
@@ -348,6 +365,21 @@ void Tn3270eAssociateNegotiation(FakeTn3270Host& host, const std::string& device
 {
     const Bytes request = Cat(Cat(Ascii(deviceType), Raw({0})), Ascii(displayLu)); // 00: ASSOCIATE
     Tn3270eNegotiationAfterRequest(host, request, deviceType, luName, requested, agreed);
+}
+
+Bytes Lu2Bind()
+{
+    Bytes b(28, 0);
+    b[0] = 0x31;
+    b[5] = 0x80;
+    b[10] = 0x87;
+    b[11] = 0x85;
+    b[14] = 0x02;
+    b[20] = 24;
+    b[21] = 80;
+    b[22] = 32;
+    b[23] = 80;
+    return b;
 }
 
 Bytes LogonScreen(const std::string& title)

@@ -84,6 +84,9 @@ private:
     int m_timeoutMs = 10000;
 };
 
+// A socket listening on an ephemeral port of 127.0.0.1, its port in `port`; -1 on failure.
+int ListenOnLoopback(int backlog, std::uint16_t& port);
+
 // The server's side of the usual negotiations, as script steps.
 void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType);
 // DO TN3270E up to FUNCTIONS IS; `requested` is the client's FUNCTIONS REQUEST list and
@@ -94,6 +97,9 @@ void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, con
 // (DEVICE-TYPE REQUEST with ASSOCIATE).
 void Tn3270eAssociateNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& displayLu,
                                  const std::string& luName, const Bytes& requested, const Bytes& agreed);
+// A BIND image for LU type 2: chains from the secondary, primary RUs of 256 bytes
+// (0x85), secondary RUs of 1024 (0x87), 24 x 80 basic and 32 x 80 alternate.
+Bytes Lu2Bind();
 // An Erase/Write logon screen: a protected title line and one unprotected input field.
 Bytes LogonScreen(const std::string& title);
 

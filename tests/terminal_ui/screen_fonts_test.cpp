@@ -64,7 +64,7 @@ void ExpectScreenInside(int clientWidth, int clientHeight, int rows, int columns
     EXPECT_LE((rows + 1) * h, clientHeight) << what;
     EXPECT_LE(QFontMetrics(ScreenFonts().screen).horizontalAdvance('B'), w) << what;
     EXPECT_LE(QFontMetrics(ScreenFonts().screen).height(), h) << what;
-    // Not needlessly small: at most one pixel under the cell the client holds.
+    // Not needlessly small: the measured cell is the one the client holds.
     EXPECT_EQ(w, clientWidth / columns) << what;
 }
 
@@ -163,6 +163,28 @@ TEST_F(FrameTest, BarCommandsFitTheFrameAfterTheLayout)
             EXPECT_EQ(frame->View()->viewport()->size(), QSize(screen.width, screen.height)) << command << autoFont;
             EXPECT_EQ((CellSize{Wnd.nCharHeight, Wnd.nCharWidth}), cell) << command << autoFont;
         }
+    }
+}
+
+// A maximised frame keeps its size when a bar comes or goes: with AutoFontSize the font
+// follows the client that is left, so the whole screen stays inside it.
+TEST_F(FrameTest, BarCommandsOfAMaximisedFrameRefitTheFontToTheClient)
+{
+    Wnd.bAutoWindowSize = 0;
+    Wnd.bAutoFontSize = 1;
+    ShowFrame();
+    frame->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->isMaximized());
+    for (unsigned command : {ID_VIEW_TOOL_BAR, ID_VIEW_TOOL_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR}) {
+        ASSERT_TRUE(frame->OnCommand(command)) << command;
+        QApplication::processEvents();
+        const QSize client = frame->View()->viewport()->size();
+        EXPECT_LE(80 * Wnd.nCharWidth, client.width()) << command;
+        EXPECT_LE((24 + 1) * Wnd.nCharHeight, client.height()) << command;
+        const CellSize cell{Wnd.nCharHeight, Wnd.nCharWidth};
+        FitFontToWindow();
+        EXPECT_EQ((CellSize{Wnd.nCharHeight, Wnd.nCharWidth}), cell) << command << ": not the font the client holds";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/trace_playback.h"
 #include "platform/string_table.h"
 #include "tests/host/screen_dump.h"
+#include "tests/support/logon_screens.h"
 
 #include <cstring>
 #include <dirent.h>
@@ -19,38 +20,11 @@ using namespace fakehost;
 namespace {
 
 const Bytes kEor = Raw({0xFF, 0xEF});
-constexpr std::uint32_t kUserField = 169;     // field attribute; data from 170
-constexpr std::uint32_t kPasswordField = 249; // non-display field attribute; data from 250
 const std::string kUser = "ALICE";
 const std::string kPassword = "SECRET9";
 constexpr std::uint8_t kAidPf3 = 0xF3;
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Sba(std::uint32_t address)
-{
-    std::uint8_t a[2];
-    EncodeBufferAddress(a, address);
-    return Raw({0x11, a[0], a[1]});
-}
-
-Bytes Sf(int attribute) { return Raw({0x1D, attribute}); }
-
-Bytes LogonScreen()
-{
-    return Cat({Raw({0xF5, 0xC3}), Sba(0), Sf(0x60), Ebcdic("LOGON TO FAKE HOST"), Sba(160), Sf(0x60),
-                Ebcdic("USERID"), Sba(kUserField), Sf(0x40), Sba(kUserField + 9), Sf(0x60), Sba(240), Sf(0x60),
-                Ebcdic("PASSWORD"), Sba(kPasswordField), Sf(0x4C), Sba(kPasswordField + 9), Sf(0x60),
-                Sba(kUserField + 1), Raw({0x13})});
-}
-
-Bytes WelcomeScreen() { return Cat({Raw({0xF5, 0xC3}), Sba(0), Sf(0x60), Ebcdic("WELCOME ALICE"), Raw({0x13})}); }
+Bytes LogonScreen() { return TwoFieldLogonScreen(); }
 
 std::string Text(unsigned id) { return LoadResString(id).value_or("<missing " + std::to_string(id) + ">"); }
 

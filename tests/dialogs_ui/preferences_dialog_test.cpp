@@ -1,0 +1,148 @@
+#include "dialogs/ui/preferences_dialog.h"
+
+#include "../support/on_modal_open.h"
+#include "../support/string_table_fixture.h"
+#include "../support/temp_dir.h"
+#include "core/registry.h"
+#include "core/wnd_data.h"
+#include "dialogs/preferences_rules.h"
+#include "dialogs/ui/dialog_controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class W>
+W& Ctl(QDialog& d, unsigned id)
+{
+    W* w = d.findChild<W*>(QStringLiteral("ctl%1").arg(id));
+    if (!w)
+        throw std::runtime_error("no control " + std::to_string(id));
+    return *w;
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadSourceStringTable());
+        Wnd = CWndData{};
+        Wnd.nSessionType = 2;
+        Wnd.nBlink = 0;
+        Wnd.nBlinkRate = 1;
+        Wnd.bShowCrosshairs = 1;
+        ::setenv("XDG_CONFIG_HOME", m_dir.File("user").c_str(), 1);
+        m_dir.Write("blocker", "no folder below a file");
+        ::setenv("ORVANE_MACHINE_CONFIG", m_dir.File("blocker/machine").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ORVANE_MACHINE_CONFIG");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::optional<std::string> ShortName(const char* letter) const
+    {
+        return ReadRegistryString(RegRoot::User, kShortNamesKey, letter, kRegistryPathBytes);
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(PreferencesTest, OkStoresTheOptionsTheClientPathAndTheShortNames)
+{
+    const std::string longPath = "/home/u/" + std::string(300, 'l') + ".cnf";
+    WriteRegistryString(RegRoot::User, kShortNamesKey, "A", "/home/u/a.cnf");
+    WriteRegistryString(RegRoot::User, kShortNamesKey, "B", longPath);
+    OnOpen([](QDialog& d) {
+        EXPECT_EQ(Ctl<QListWidget>(d, 5171).count(), 26);
+        EXPECT_EQ(Ctl<QListWidget>(d, 5171).item(0)->text(), "A\t/home/u/a.cnf");
+        EXPECT_EQ(Wnd.bShowCrosshairs, 0); // hidden while the dialog is open
+        EXPECT_TRUE(Ctl<QCheckBox>(d, 5210).isChecked());
+        Ctl<QCheckBox>(d, 5127).setChecked(true);
+        Ctl<QRadioButton>(d, 5117).click(); // regular: no rate
+        EXPECT_FALSE(Ctl<QComboBox>(d, 5120).isEnabled());
+        Ctl<QLineEdit>(d, 5183).setText("/usr/bin/ftp");
+        Ctl<QListWidget>(d, 5171).setCurrentRow(0);
+        Ctl<QPushButton>(d, 5058).click();
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunPreferencesDialog(nullptr, false));
+    EXPECT_EQ(Wnd.bBeepEnable, 1);
+    EXPECT_EQ(Wnd.nBlink, 3);
+    EXPECT_EQ(Wnd.bShowCrosshairs, 1);
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_STREQ(Wnd.FileTransfer.FtpClientPath, "/usr/bin/ftp");
+    EXPECT_EQ(ReadRegistryString(RegRoot::User, kFtpKey, "ClientPath", 261), "/usr/bin/ftp");
+    EXPECT_EQ(ShortName("A"), std::nullopt);
+    EXPECT_EQ(ShortName("B"), longPath); // longer than the list's old buffer, kept
+    EXPECT_EQ(ShortName("C"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, CancelPutsBackThePreviewAndStoresNothing)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QRadioButton>(d, 5118).click();
+        EXPECT_EQ(Wnd.nBlink, 4); // previewed at once
+        Ctl<QRadioButton>(d, 5115).click();
+        Ctl<QComboBox>(d, 5120).setCurrentIndex(2);
+        Ctl<QCheckBox>(d, 5127).setChecked(true);
+        d.reject();
+    });
+    EXPECT_FALSE(RunPreferencesDialog(nullptr, false));
+    EXPECT_EQ(Wnd.nBlink, 0);
+    EXPECT_EQ(Wnd.nBlinkRate, 1);
+    EXPECT_EQ(Wnd.bShowCrosshairs, 1);
+    EXPECT_EQ(Wnd.bBeepEnable, 0);
+    EXPECT_EQ(Wnd.bModified, 0);
+}
+
+TEST_F(PreferencesTest, ClientPathWithALineBreakIsRefusedAndTheDialogStays)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QLineEdit>(d, 5183).setText("/usr/bin/ftp\n--evil");
+        Ctl<QPushButton>(d, 1).click();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    EXPECT_FALSE(RunPreferencesDialog(nullptr, false));
+    EXPECT_STREQ(Wnd.FileTransfer.FtpClientPath, "");
+    EXPECT_EQ(ReadRegistryString(RegRoot::User, kFtpKey, "ClientPath", 261), std::nullopt);
+}
+
+TEST_F(PreferencesTest, AnOpenDialogIsCancelledBeforeAClose)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QRadioButton>(d, 5118).click();
+        CancelOpenSettingsDialog(); // what the frame's close does first
+        EXPECT_EQ(Wnd.nBlink, 0);   // before the close saves anything
+        EXPECT_EQ(Wnd.bShowCrosshairs, 1);
+    });
+    EXPECT_FALSE(RunPreferencesDialog(nullptr, false));
+}
+
+TEST_F(PreferencesTest, PrinterInstanceCannotChangeConnectAndClose)
+{
+    Wnd.bPrinterInstance = 1;
+    OnOpen([](QDialog& d) {
+        for (unsigned id : {5122u, 5123u, 5124u, 5130u})
+            EXPECT_FALSE(Ctl<QCheckBox>(d, id).isEnabled()) << id;
+        EXPECT_TRUE(Ctl<QCheckBox>(d, 5128).isEnabled());
+        EXPECT_FALSE(Ctl<QLineEdit>(d, 5183).isEnabled());
+        d.reject();
+    });
+    RunPreferencesDialog(nullptr, false);
+}
+
+} // namespace
