@@ -13,7 +13,44 @@
 
 namespace {
 
-// Ours, a real folder (not a link), 0700: corrected when only its mode is wrong.
+bool AddressOf(const std::string& path, sockaddr_un& addr)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// The path of `name` in the runtime folder; "" for a name that would leave it.
+std::string RuntimeSocketPath(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return {};
+    const std::string dir = RuntimeSocketDir();
+    return dir.empty() ? dir : dir + name;
+}
+
+// Nothing at `path`, or a socket of ours left there that refuses connections (removed).
+bool ClearStaleSocket(const sockaddr_un& addr)
+{
+    struct stat st {};
+    if (::lstat(addr.sun_path, &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool refused =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED;
+    ::close(probe);
+    return refused && ::unlink(addr.sun_path) == 0;
+}
+
+} // namespace
+
 bool MakePrivateFolder(const std::string& dir)
 {
     if (!CreateFolderPath(dir, 0700))
@@ -25,22 +62,6 @@ bool MakePrivateFolder(const std::string& dir)
     return (st.st_mode & 07777) == 0700 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
-bool AddressOf(const std::string& name, sockaddr_un& addr)
-{
-    const std::string dir = RuntimeSocketDir();
-    if (dir.empty() || name.empty() || name.find('/') != std::string::npos)
-        return false;
-    const std::string path = dir + name;
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path)
-        return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-} // namespace
-
 std::string RuntimeSocketDir()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -50,46 +71,52 @@ std::string RuntimeSocketDir()
     return MakePrivateFolder(dir) ? dir : std::string();
 }
 
-int ListenRuntimeSocket(const std::string& name)
+int ListenPrivateSocket(const std::string& path)
 {
     sockaddr_un addr;
-    if (!AddressOf(name, addr))
+    if (!AddressOf(path, addr) || !ClearStaleSocket(addr))
         return -1;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    ::unlink(addr.sun_path);
     // the folder is 0700 and ours, so nobody else reaches the socket before its chmod
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(addr.sun_path, 0600) != 0 ||
-        ::listen(fd, 4) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (::chmod(addr.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
         ::unlink(addr.sun_path);
         ::close(fd);
         return -1;
     }
     return fd;
 }
+
+int ListenRuntimeSocket(const std::string& name) { return ListenPrivateSocket(RuntimeSocketPath(name)); }
 
 void RemoveRuntimeSocket(const std::string& name)
 {
-    sockaddr_un addr;
-    if (AddressOf(name, addr))
-        ::unlink(addr.sun_path);
+    const std::string path = RuntimeSocketPath(name);
+    if (!path.empty())
+        ::unlink(path.c_str());
 }
 
-int ConnectRuntimeSocket(const std::string& name)
+int ConnectPrivateSocket(const std::string& path)
 {
     sockaddr_un addr;
-    if (!AddressOf(name, addr))
+    if (!AddressOf(path, addr))
         return -1;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !PeerIsOurUser(fd)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
+
+int ConnectRuntimeSocket(const std::string& name) { return ConnectPrivateSocket(RuntimeSocketPath(name)); }
 
 bool ReadPeerCredentials(int fd, PeerCredentials& peer)
 {

@@ -30,10 +30,10 @@ port="" printer_port=""
 for _ in $(seq 100); do
   port=$(awk '/^PORT/ {print $2}' "$tmp/host.out" 2>/dev/null)
   printer_port=$(awk '/^PRINTER_PORT/ {print $2}' "$tmp/host.out" 2>/dev/null)
-  [ -n "$printer_port" ] && break
+  [ -n "$port" ] && [ -n "$printer_port" ] && break # the file may grow between the two reads
   sleep 0.05
 done
-[ -n "$printer_port" ] || fail "fake host did not start"
+[ -n "$port" ] && [ -n "$printer_port" ] || fail "fake host did not start"
 
 printer_file="$tmp/the printer;x.pcnf"
 printf '[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nSessionType=Printer\r\nConnection=TN3270\r\nHostName=127.0.0.1\r\nPortNumber=%s\r\nModelName=IBM-3287-1\r\nTN3270E=True\r\nDeviceName=FAKELU01\r\nConnectViaAssociate=True\r\n[Printer]\r\nPrintTo=File\r\nPrinterFileName=%s\r\n' \
