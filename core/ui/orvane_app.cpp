@@ -128,6 +128,8 @@ void COrvaneApp::StartTestQuitTimer()
         m_bQuitRequested = true;
         if (QWidget* modal = activeModalWidget())
             modal->close();
+        if (Wnd.bPrinterInstance && m_frame)
+            m_frame->DoClose(); // its window's close only hides it
         closeAllWindows();
         quit();
     });
