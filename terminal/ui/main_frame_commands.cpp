@@ -18,6 +18,7 @@
 #include "platform/string_table.h"
 #include "printer/print_screen.h"
 #include "printer/printer_session.h"
+#include "printer/ui/print_screen_printer.h"
 #include "printer/ui/printer_settings_sheet.h"
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
@@ -143,8 +144,10 @@ void CMainFrame::InstallOwnHandlers()
             UpdateWindowTitle();
     });
     SetCommandHandler(ID_PRINT_SCREEN, [] {
-        if (!Wnd.bPrintScreenToFile)
-            return; // printing the screen on a printer is not built yet
+        if (!Wnd.bPrintScreenToFile) {
+            PrintScreenOnPrinter();
+            return;
+        }
         MutexLock hostUpdate(Wnd.hHostUpdateMutex);
         PrintScreenToFile();
     });

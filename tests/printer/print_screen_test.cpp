@@ -83,4 +83,31 @@ TEST_F(PrintScreenTest, FileThatCannotBeOpenedIsReported)
     EXPECT_EQ(sink.boxes[0].text, LoadResString(61210).value_or("<missing>"));
 }
 
+TEST_F(PrintScreenTest, AMarkedSelectionGoesToTheFileAndAppendKeepsEachOneAfterTheOther)
+{
+    Cell(12, 'A');
+    Wnd.bPrintScreenAppend = 1;
+    SetPrintSelectionSource([] {
+        return std::optional<std::vector<PrintedRow>>({{"AB", {false, false}}, {"+D", {false, true}}});
+    });
+    ASSERT_TRUE(PrintScreenToFile());
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt"), "AB\r\n+D" "AB\r\n+D");
+    SetPrintSelectionSource([] { return std::optional<std::vector<PrintedRow>>(); }); // nothing marked
+    ASSERT_TRUE(PrintScreenToFile());
+    SetPrintSelectionSource(nullptr);
+    EXPECT_EQ(dir.Read("screen.txt"), "AB\r\n+D" "AB\r\n+D" + std::string(8, ' ') + "\r\n    A   \r\n");
+}
+
+TEST_F(PrintScreenTest, RowsKeepWhichCellsAreUnderlined)
+{
+    Cell(0, 'Y', ATTR_FIELD);
+    Cell(1, 'U', ATTR_UNDERSCORE);
+    Cell(2, 'V');
+    const std::vector<PrintedRow> rows = PrintScreenRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, " UV     ");
+    EXPECT_EQ(rows[0].underlined, std::vector<bool>({false, true, false, false, false, false, false, false}));
+}
+
 } // namespace

@@ -144,6 +144,7 @@ TEST_F(PrinterSheetTest, OkStoresOnlyWhatChangedAndTheFileDestinationKeepsTheOri
          }},
     };
     for (const Case& c : cases) {
+        TearDown(); // each case starts from the fixture's session
         SetUp();
         const bool changed = Run([&](QDialog& d) {
             c.edit(d);
@@ -152,7 +153,6 @@ TEST_F(PrinterSheetTest, OkStoresOnlyWhatChangedAndTheFileDestinationKeepsTheOri
         EXPECT_EQ(changed, c.modified) << c.name;
         EXPECT_EQ(Wnd.bModified, c.modified ? 1 : 0) << c.name;
         c.check();
-        TearDown();
     }
 }
 
@@ -186,6 +186,7 @@ TEST_F(PrinterSheetTest, PropertiesIsThePageSetupOfTheQueueAndItsChangeAloneIsKe
 TEST_F(PrinterSheetTest, PreferencesStoreTheirSevenSettingsAndTheSnaControlsFollowTheConnection)
 {
     for (const int connection : {0, 1}) {
+        TearDown(); // each case starts from the fixture's session
         SetUp();
         Wnd.nConnection = std::int16_t(connection);
         Wnd.bRemoveLeadingFF = 1;
@@ -206,7 +207,6 @@ TEST_F(PrinterSheetTest, PreferencesStoreTheirSevenSettingsAndTheSnaControlsFoll
         EXPECT_EQ(Wnd.nPrinterTimeout, 40);
         EXPECT_EQ(Wnd.bRemoveLeadingFF, 1);
         EXPECT_EQ(Wnd.bModified, 1);
-        TearDown();
     }
 }
 
