@@ -5,14 +5,12 @@
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
+#include "platform/runtime_socket.h"
 #include "platform/ui_sink.h"
 #include "terminal/messages.h"
 #include "terminal/oia.h"
 
-#include <cerrno>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -35,34 +33,6 @@ public:
 };
 
 HostEventHooks g_hooks;
-
-bool FillAddress(sockaddr_un& address, const std::string& path)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    path.copy(address.sun_path, path.size());
-    return true;
-}
-
-// A socket left at our path: removed when it is ours and nobody answers on it.
-bool ClearStaleSocket(const std::string& path)
-{
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid())
-        return false;
-    sockaddr_un address;
-    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0 || !FillAddress(address, path))
-        return false;
-    const bool refused = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-                         errno == ECONNREFUSED;
-    close(probe);
-    return refused && unlink(path.c_str()) == 0;
-}
 
 } // namespace
 
@@ -90,23 +60,15 @@ CHllapiServer::~CHllapiServer()
 
 bool CHllapiServer::Listen(const std::string& folder)
 {
-    const std::string dir = folder.empty() ? hllapi::RuntimeFolder() : folder;
-    if (dir.empty() || !hllapi::EnsurePrivateFolder(dir)) {
+    const std::string dir = folder.empty() ? RuntimeSocketDir() : folder;
+    if (dir.empty() || !MakePrivateFolder(dir)) {
         WriteAuditLog("WinHLLAPI: no private runtime folder, the server does not listen");
         return false;
     }
     const std::string path = hllapi::SocketPath(dir, static_cast<long>(getpid()));
-    sockaddr_un address;
-    if (!FillAddress(address, path) || !ClearStaleSocket(path)) {
-        WriteAuditLog("WinHLLAPI: cannot use " + path);
-        return false;
-    }
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+    const int fd = ListenPrivateSocket(path);
+    if (fd < 0) {
         WriteAuditLog("WinHLLAPI: cannot listen on " + path);
-        if (fd >= 0)
-            close(fd);
         return false;
     }
     m_listen = fd;
@@ -121,17 +83,16 @@ void CHllapiServer::Accept()
     int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0)
         return;
-    if (!hllapi::PeerIsUs(fd)) {
+    if (!PeerIsOurUser(fd)) {
         WriteAuditLog("WinHLLAPI: refused a client of another user");
         close(fd);
         return;
     }
     auto c = std::make_unique<Connection>();
     c->fd = fd;
-    struct ucred cred {};
-    socklen_t size = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0)
-        c->pid = cred.pid;
+    PeerCredentials peer;
+    if (ReadPeerCredentials(fd, peer))
+        c->pid = peer.pid;
     c->id = m_nextClient++;
     m_connections[fd] = std::move(c);
     m_host.Watch(fd, true);

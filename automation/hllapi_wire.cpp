@@ -1,11 +1,9 @@
 #include "automation/hllapi_wire.h"
 
+#include "platform/paths.h"
+
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace hllapi {
 
@@ -108,44 +106,9 @@ std::optional<std::vector<std::uint8_t>> FrameReader::Next()
     return payload;
 }
 
-std::string RuntimeFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || runtime[0] != '/')
-        return {};
-    return std::string(runtime) + "/orvane";
-}
-
-bool IsPrivateFolder(const std::string& folder)
-{
-    struct stat st {};
-    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-bool EnsurePrivateFolder(const std::string& folder)
-{
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
-        return false;
-    return IsPrivateFolder(folder);
-}
-
 std::string SocketPath(const std::string& folder, long pid)
 {
-    return folder + "/hllapi-" + std::to_string(pid);
-}
-
-bool PeerIsUs(int fd)
-{
-    struct ucred cred {};
-    socklen_t size = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && size == sizeof cred &&
-           cred.uid == geteuid();
+    return WithFinalSlash(folder) + "hllapi-" + std::to_string(pid);
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t length)

@@ -1,5 +1,5 @@
 // The WinHLLAPI connection between a client library and the emulator: a Unix socket per
-// emulator instance in a private runtime folder, and length-prefixed frames of bounded size.
+// emulator instance in the private runtime folder, and length-prefixed frames of bounded size.
 // Shared by the server and libwhlapi32.so; standard C++ and POSIX only.
 #pragma once
 
@@ -60,16 +60,9 @@ private:
     std::vector<std::uint8_t> m_buffer;
 };
 
-// $XDG_RUNTIME_DIR/orvane, or "" when the variable is unset or not absolute.
-std::string RuntimeFolder();
-// The folder made or kept ours and 0700; false when it is not ours or not a folder.
-bool EnsurePrivateFolder(const std::string& folder);
-// True when the folder is a real folder (no link), ours and no one else's to enter.
-bool IsPrivateFolder(const std::string& folder);
+// The socket of the emulator with process id `pid` in `folder` (platform/runtime_socket.h
+// keeps the folder private and checks the peers).
 std::string SocketPath(const std::string& folder, long pid);
-
-// True when the peer of a connected Unix socket runs under our uid.
-bool PeerIsUs(int fd);
 
 // Writes all bytes, retrying on EINTR; false on any other failure.
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t length);

@@ -32,6 +32,7 @@ const OpenVariant kOpenVariants[] = {
     {kPickTransferFile, 61368, &AllFilesFilter, false},
     {kPickTraceFile, 61367, nullptr, true},
     {kPickAssociatedPrinter, 61366, &PrinterFileFilter, true},
+    {kPickPrintFile, 61312, &PrintFileFilter, false},
     {kPickDisplaySession, 61365, &DisplayFileFilter, true},
     {kPickProgram, 61373, &ProgramFileFilter, true},
 };

@@ -12,6 +12,7 @@ enum FileDialogCommand : unsigned {
     kPickTransferFile = 4400,
     kPickTraceFile = 4503,
     kPickAssociatedPrinter = 4827,
+    kPickPrintFile = 1455,
     kPickDisplaySession = 4828,
     kPickProgram = 5190,
 };

@@ -271,9 +271,14 @@ void DestroySession()
     Session = nullptr;
 }
 
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, std::function<void()> onExit)
+{
+    return StartChild(program, args, Wnd.strProgramDir, std::move(onExit));
+}
+
 bool ShellOpen(const std::string& program, const std::vector<std::string>& args)
 {
-    return StartChild(program, args, Wnd.strProgramDir) != 0;
+    return SpawnProgram(program, args) != 0;
 }
 
 bool StartInstance(const std::string& path, bool printer)

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // m_nSessionState
@@ -81,3 +83,7 @@ bool StartInstance(const std::string& path, bool printer);
 // Starts `program` with `args` (each one argument, never through a shell) in the program
 // directory without waiting for it; false when it could not be started.
 bool ShellOpen(const std::string& program, const std::vector<std::string>& args);
+// ShellOpen keeping the process: its id, 0 when nothing started; `onExit` runs on a thread
+// of its own once the process has ended and been reaped.
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,
+                   std::function<void()> onExit = {});

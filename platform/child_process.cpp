@@ -27,17 +27,21 @@ std::map<pid_t, std::shared_ptr<Child>>& Children()
     return children;
 }
 
-void Reap(pid_t pid, std::shared_ptr<Child> child)
+void Reap(pid_t pid, std::shared_ptr<Child> child, std::function<void()> onExit)
 {
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
     }
-    std::lock_guard<std::mutex> lock(g_lock);
-    int status = 0;
-    ::waitpid(pid, &status, 0); // the PID may be reused from here on: it is marked ended first
-    child->bEnded = true;
-    child->nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    g_ended.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        int status = 0;
+        ::waitpid(pid, &status, 0); // the PID may be reused from here on: it is marked ended first
+        child->bEnded = true;
+        child->nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        g_ended.notify_all();
+    }
+    if (onExit)
+        onExit();
 }
 
 std::shared_ptr<Child> Find(pid_t pid)
@@ -48,7 +52,8 @@ std::shared_ptr<Child> Find(pid_t pid)
 
 } // namespace
 
-pid_t StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& folder)
+pid_t StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                 std::function<void()> onExit)
 {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -68,7 +73,7 @@ pid_t StartChild(const std::string& program, const std::vector<std::string>& arg
         return 0;
     auto child = std::make_shared<Child>();
     Children()[pid] = child;
-    std::thread(Reap, pid, child).detach();
+    std::thread(Reap, pid, child, std::move(onExit)).detach();
     return pid;
 }
 

@@ -5,11 +5,14 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// The child's PID, or 0 when it could not be started.
-pid_t StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& folder);
+// The child's PID, or 0 when it could not be started. `onExit` runs on the reaping thread
+// once the child has ended.
+pid_t StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                 std::function<void()> onExit = {});
 
 // Whether `pid` is a child started here that has not ended.
 bool IsChildRunning(pid_t pid);

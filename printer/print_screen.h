@@ -1,12 +1,34 @@
-// Print screen to a file: the presentation space row by row (only the rows of a marked
-// selection, blank outside its columns), one byte per cell and CR LF after each row; field
-// attributes, non-display cells and nulls are blanks, graphic-set cells their substitutes.
+// Print screen: the presentation space (or the view's marked selection) row by row, one
+// byte per cell; field attributes, non-display cells and nulls are blanks, graphic-set cells
+// their plain substitutes. To a file the rows end in CR LF; the printer draws them
+// (printer/ui/print_screen_printer.h).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+struct PrintedRow {
+    std::string text;             // PC code page bytes, one per cell
+    std::vector<bool> underlined; // per cell
+};
 
 // The screen as it is printed; the caller holds the host-update lock.
+std::vector<PrintedRow> PrintScreenRows();
+// Those rows as the file gets them: CR LF after each.
 std::string PrintScreenText();
-// Writes it to [PrintScreen] FileName (appended when Append is on; a relative name is in the
-// user folder). A file that cannot be opened is reported; false then.
+
+// Where the marked selection comes from: the view's marked rectangle (`KeyboardView()`) row
+// by row, none when nothing is marked. Tests put their own; nullptr restores the view's.
+using PrintSelectionSource = std::function<std::optional<std::vector<PrintedRow>>()>;
+void SetPrintSelectionSource(PrintSelectionSource source);
+// The marked selection, if a source is installed and something is marked.
+std::optional<std::vector<PrintedRow>> PrintSelectionRows();
+// A selection as the file gets it: CR LF between its rows.
+std::string PrintSelectionText(const std::vector<PrintedRow>& rows);
+
+// Writes the selection or else the screen to [PrintScreen] FileName (appended when Append is
+// on; a relative name is in the user folder). A file that cannot be opened is reported;
+// false then.
 bool PrintScreenToFile();

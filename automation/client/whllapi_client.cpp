@@ -3,6 +3,7 @@
 #include "whllapi.h"
 
 #include "automation/hllapi_wire.h"
+#include "platform/runtime_socket.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,6 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,36 +37,19 @@ struct Client {
 
 Client g_client;
 
-int ConnectTo(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return -1;
-    path.copy(address.sun_path, path.size());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !hllapi::PeerIsUs(fd)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The emulators of this user that answer.
 std::vector<int> ConnectAll()
 {
     std::vector<int> fds;
-    const std::string folder = hllapi::RuntimeFolder();
-    if (folder.empty() || !hllapi::IsPrivateFolder(folder))
+    const std::string folder = RuntimeSocketDir();
+    if (folder.empty())
         return fds;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return fds;
     while (dirent* e = readdir(dir))
         if (std::strncmp(e->d_name, "hllapi-", 7) == 0)
-            if (int fd = ConnectTo(folder + "/" + e->d_name); fd >= 0)
+            if (int fd = ConnectPrivateSocket(folder + e->d_name); fd >= 0)
                 fds.push_back(fd);
     closedir(dir);
     return fds;

@@ -27,10 +27,12 @@
 #include "platform/paths.h"
 #include "platform/resource_file.h"
 #include "platform/string_table.h"
+#include "platform/ui_sink.h"
 #include "host/presentation_space.h"
 #include "host/fmi_binding.h"
 #include "host/session.h"
 #include "host/sna_session.h"
+#include "printer/associated_printer.h"
 #include "printer/printer_session.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
@@ -119,11 +121,12 @@ void COrvaneApp::UnloadResourceLibrary()
 }
 
 // ORVANE_QUIT_AFTER_MS=<n>: for unattended tests, the program closes its boxes and windows
-// every n milliseconds and quits.
+// every n milliseconds and quits. Instances it starts (an associated printer) do not inherit it.
 void COrvaneApp::StartTestQuitTimer()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("ORVANE_QUIT_AFTER_MS", &ok);
+    qunsetenv("ORVANE_QUIT_AFTER_MS");
     if (!ok || ms <= 0)
         return;
     auto* timer = new QTimer(this);
@@ -131,6 +134,8 @@ void COrvaneApp::StartTestQuitTimer()
         m_bQuitRequested = true;
         if (QWidget* modal = activeModalWidget())
             modal->close();
+        if (Wnd.bPrinterInstance && m_frame)
+            m_frame->DoClose(); // its window's close only hides it
         closeAllWindows();
         quit();
     });
@@ -177,6 +182,8 @@ bool COrvaneApp::InitInstance()
     InstallPrinter(&m_printDevice);
     if (!InitSessionAtStartup())
         return false;
+    if (Wnd.bPrinterInstance)
+        StartPrinterInstanceControl();
     if (Wnd.bStartedByOle) {
         m_automation = std::make_unique<CAutomationBus>(*m_frame);
         if (!m_automation->Start())
@@ -189,6 +196,17 @@ bool COrvaneApp::InitInstance()
             m_frame->setFocus();
     }
     return true;
+}
+
+// The display instance steers this printer over its control socket; the tray icon, or the
+// minimised window where there is no tray, lets the user reach it.
+void COrvaneApp::StartPrinterInstanceControl()
+{
+    m_printerControl = std::make_unique<CPrinterControl>([](unsigned msg) { UiSink().Post(UiTarget::Frame, msg); });
+    if (CPrinterTrayIcon::Available())
+        m_trayIcon = std::make_unique<CPrinterTrayIcon>();
+    else
+        m_frame->showMinimized();
 }
 
 void COrvaneApp::ShowFrameAtStart()
@@ -295,12 +313,15 @@ int COrvaneApp::ExitInstance(int loopResult)
     if (Wnd.bTrace)
         WriteAuditLog("Entering COrvaneApp::ExitInstance()...");
     setOverrideCursor(Qt::WaitCursor);
+    m_printerControl.reset();
     if (Session && Wnd.bTrace)
         WriteAuditLog("Calling Session->UnInitialize() from WinMain");
     DestroySession(); // an SNA session has ended the client and joined its thread
     RemovePrinter();  // after the session's threads: the open job ends
     m_automation.reset();
     RemoveHostWait();
+    EndAssociatedPrinter(); // its last message (close) is delivered
+    m_trayIcon.reset();
     CloseTraceFiles();
     UnloadFmiInterface();
     CloseMutexHandle(Wnd.hPaintMutex);
@@ -326,6 +347,7 @@ int COrvaneApp::Run()
     InstallSessionTraces();
     InstallMacroUiPeers();
     InstallHostWait();
+    InstallAssociatedPrinter();
     InitApplication();
     const bool started = InitInstance();
     int loopResult = 0;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/ui/qt_ui_sink.h"
+#include "printer/printer_control.h"
 #include "printer/ui/cups_print_device.h"
+#include "printer/ui/printer_tray_icon.h"
 
 #include <QApplication>
 #include <cstdint>
@@ -40,11 +42,14 @@ private:
     void SessionFileLoaded();
     void ChosenSessionFileLoaded();
     void CloseTraceFiles();
+    void StartPrinterInstanceControl();
 
     CQtUiSink m_sink;
     CupsPrintDevice m_printDevice; // used on the printer thread
     CMainFrame* m_frame = nullptr;
     std::unique_ptr<CAutomationBus> m_automation; // instances started for automation
+    std::unique_ptr<CPrinterControl> m_printerControl; // a printer instance's display link
+    std::unique_ptr<CPrinterTrayIcon> m_trayIcon;
     bool m_bResLoaded = false;
     bool m_bQuitRequested = false;
     bool m_bShowHidden = false;

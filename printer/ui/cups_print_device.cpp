@@ -21,8 +21,10 @@ void Log(const std::string& line)
         WriteAuditLog(line);
 }
 
+} // namespace
+
 // "system default destination: <queue>" of `lpstat -d`, in the C locale.
-std::optional<QString> DefaultQueue()
+std::optional<QString> DefaultCupsQueue()
 {
     QProcess lpstat;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,14 +43,12 @@ std::optional<QString> DefaultQueue()
     return out.mid(prefix.size()).trimmed();
 }
 
-} // namespace
-
 std::optional<QString> CupsQueueFor(const std::string& printerName)
 {
     const QString defaultName = QString::fromStdString(LoadResString(IDS_DEFAULT_PRINTER).value_or("Default"));
     QString name = QString::fromLocal8Bit(printerName.c_str());
     if (name.isEmpty() || name.compare(defaultName, Qt::CaseInsensitive) == 0) {
-        const std::optional<QString> queue = DefaultQueue();
+        const std::optional<QString> queue = DefaultCupsQueue();
         if (!queue) {
             Log("No default CUPS queue (lpstat -d)");
             return std::nullopt;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+// The system's default queue (`lpstat -d`), or none.
+std::optional<QString> DefaultCupsQueue();
 // The CUPS queue that [Printer] PrinterName names, or none.
 std::optional<QString> CupsQueueFor(const std::string& printerName);
 

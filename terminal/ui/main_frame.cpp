@@ -9,6 +9,7 @@
 #include "core/wnd_data.h"
 #include "host/session.h"
 #include "platform/string_table.h"
+#include "printer/ui/printer_tray_icon.h"
 #include "terminal/host_state.h"
 #include "terminal/key_dispatch.h"
 #include "terminal/menu_resource.h"
@@ -466,10 +467,10 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
         StartAutoMacro();
         break;
     case WMU_ASSOCPRINTERCONNECT:
-        OnCommand(ID_CONNECT);
+        RunCommandHandler(ID_CONNECT);
         break;
     case WMU_ASSOCPRINTERDISCONNECT:
-        OnCommand(ID_DISCONNECT);
+        RunCommandHandler(ID_DISCONNECT);
         break;
     case WMU_HLLAPI_HOST_EVENT:
         if (m_hllapi)
@@ -581,6 +582,7 @@ void CMainFrame::resizeEvent(QResizeEvent* e)
 void CMainFrame::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && Wnd.bPrinterInstance && isMinimized())
+    if (e->type() == QEvent::WindowStateChange && Wnd.bPrinterInstance && isMinimized() &&
+        CPrinterTrayIcon::Available())
         hide();
 }

@@ -55,6 +55,9 @@ public:
 
     // Runs a command when its policy switch and its rule allow it and it has a handler.
     bool OnCommand(unsigned id);
+    // Runs the command's handler without its update rule (the display's messages to its
+    // printer instance, whose menu greys Connect and Disconnect).
+    void RunCommandHandler(unsigned id);
     // Installs the handler of a command; a command without one stays greyed.
     void SetCommandHandler(unsigned id, std::function<void()> handler);
     // Refreshes enabled and checked state of every menu item and tool-bar button.

@@ -8,11 +8,12 @@
 #include "host/session.h"
 #include "host/session_peers.h"
 #include "host/tn3270.h"
+#include "printer/ui/printer_tray_icon.h"
 #include "terminal/host_state.h"
 #include "terminal/messages.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 // The close sequence's steps on this frame: the session, the session file, the associated
 // printer and the programming interface's queues.
@@ -55,6 +56,8 @@ CloseOutcome CMainFrame::DoClose()
     if (outcome == CloseOutcome::Close) {
         m_closeApproved = true;
         close();
+        if (Wnd.bPrinterInstance)
+            QCoreApplication::quit(); // its window may never have been shown
     }
     return outcome;
 }
@@ -70,7 +73,8 @@ void CMainFrame::closeEvent(QCloseEvent* e)
         return;
     if (Wnd.bPrinterInstance) {
         showMinimized();
-        hide();
+        if (CPrinterTrayIcon::Available())
+            hide();
         return;
     }
     if (RunClose() == CloseOutcome::Close) {

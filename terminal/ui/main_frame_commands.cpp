@@ -23,6 +23,8 @@
 #include "platform/string_table.h"
 #include "printer/print_screen.h"
 #include "printer/printer_session.h"
+#include "printer/ui/print_screen_printer.h"
+#include "printer/ui/printer_settings_sheet.h"
 #include "terminal/host_state.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
@@ -154,9 +156,16 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_PRINTER_PA2, [] { ShortRead(AID_PA2); });
     SetCommandHandler(ID_CANCEL_PRINT_JOB, [] { PostPrinterCancel(); });
     SetCommandHandler(ID_FORM_FEED, [] { PostPrinterFormFeed(); });
+    SetCommandHandler(ID_PRINTER_SETTINGS, [this] {
+        const QAction* action = CommandAction(ID_PRINTER_SETTINGS);
+        if (RunPrinterSettingsSheet(this, action ? action->text().remove('&') : QString()))
+            UpdateWindowTitle();
+    });
     SetCommandHandler(ID_PRINT_SCREEN, [] {
-        if (!Wnd.bPrintScreenToFile)
-            return; // printing the screen on a printer is not built yet
+        if (!Wnd.bPrintScreenToFile) {
+            PrintScreenOnPrinter();
+            return;
+        }
         MutexLock hostUpdate(Wnd.hHostUpdateMutex);
         PrintScreenToFile();
     });
@@ -212,6 +221,15 @@ bool CMainFrame::OnCommand(unsigned id)
     handler->second();
     UpdateCommandUI();
     return true;
+}
+
+void CMainFrame::RunCommandHandler(unsigned id)
+{
+    auto handler = m_handlers.find(id);
+    if (handler == m_handlers.end())
+        return;
+    handler->second();
+    UpdateCommandUI();
 }
 
 void CMainFrame::UpdateCommandUI()

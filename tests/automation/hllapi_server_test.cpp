@@ -1,6 +1,7 @@
 #include "hllapi_server_fixture.h"
 
 #include "automation/hllapi_intercept.h"
+#include "platform/runtime_socket.h"
 #include "terminal/key_actions.h"
 #include "terminal/key_function_codes.h"
 
@@ -232,7 +233,7 @@ TEST(HllapiPeer, AnotherUsersClientIsRecognised)
     }
     int conn = accept(listener, nullptr, nullptr);
     ASSERT_GE(conn, 0);
-    EXPECT_FALSE(hllapi::PeerIsUs(conn));
+    EXPECT_FALSE(PeerIsOurUser(conn));
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -240,7 +241,7 @@ TEST(HllapiPeer, AnotherUsersClientIsRecognised)
     close(listener);
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    EXPECT_TRUE(hllapi::PeerIsUs(pair[0]));
+    EXPECT_TRUE(PeerIsOurUser(pair[0]));
     close(pair[0]);
     close(pair[1]);
 }

@@ -59,15 +59,18 @@ public:
     std::optional<CellRange> MarkedRange() const override { return CellRange{2, 1, 4, 1}; }
 };
 
-TEST_F(PrintScreenTest, AMarkedSelectionPrintsItsRowsBlankOutsideItsColumns)
+TEST_F(PrintScreenTest, TheViewsMarkedRectangleIsPrintedInPlaceOfTheScreen)
 {
     for (std::uint32_t a = 0; a < 16; ++a)
         Cell(a, static_cast<std::uint8_t>('a' + a));
     MarkedView view;
     SetKeyboardView(&view);
-    EXPECT_EQ(PrintScreenText(), "  klm   \r\n");
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt"), "klm");
+    EXPECT_EQ(PrintScreenText(), "abcdefgh\r\nijklmnop\r\n") << "the screen itself is unchanged";
     SetKeyboardView(nullptr);
-    EXPECT_EQ(PrintScreenText(), "abcdefgh\r\nijklmnop\r\n");
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt"), "abcdefgh\r\nijklmnop\r\n");
 }
 
 TEST_F(PrintScreenTest, FileIsStartedAnewOrAppended)
@@ -98,6 +101,33 @@ TEST_F(PrintScreenTest, FileThatCannotBeOpenedIsReported)
     EXPECT_FALSE(PrintScreenToFile());
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].text, LoadResString(61210).value_or("<missing>"));
+}
+
+TEST_F(PrintScreenTest, AMarkedSelectionGoesToTheFileAndAppendKeepsEachOneAfterTheOther)
+{
+    Cell(12, 'A');
+    Wnd.bPrintScreenAppend = 1;
+    SetPrintSelectionSource([] {
+        return std::optional<std::vector<PrintedRow>>({{"AB", {false, false}}, {"+D", {false, true}}});
+    });
+    ASSERT_TRUE(PrintScreenToFile());
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt"), "AB\r\n+D" "AB\r\n+D");
+    SetPrintSelectionSource([] { return std::optional<std::vector<PrintedRow>>(); }); // nothing marked
+    ASSERT_TRUE(PrintScreenToFile());
+    SetPrintSelectionSource(nullptr);
+    EXPECT_EQ(dir.Read("screen.txt"), "AB\r\n+D" "AB\r\n+D" + std::string(8, ' ') + "\r\n    A   \r\n");
+}
+
+TEST_F(PrintScreenTest, RowsKeepWhichCellsAreUnderlined)
+{
+    Cell(0, 'Y', ATTR_FIELD);
+    Cell(1, 'U', ATTR_UNDERSCORE);
+    Cell(2, 'V');
+    const std::vector<PrintedRow> rows = PrintScreenRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, " UV     ");
+    EXPECT_EQ(rows[0].underlined, std::vector<bool>({false, true, false, false, false, false, false, false}));
 }
 
 } // namespace

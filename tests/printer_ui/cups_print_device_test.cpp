@@ -38,20 +38,13 @@ std::string Squeezed(const std::string& text) { return std::regex_replace(text, 
 
 class CupsPrintTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { cups = std::make_unique<PrivateCups>(); }
-    static void TearDownTestSuite() { cups.reset(); }
-
     void SetUp() override
     {
         ASSERT_EQ(cups->Error(), "") << "the tests need their own CUPS daemon";
         ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
+        PrinterSessionOnSecondQueue();
         SelectCodePage(10013); // its tables are in the record
         Wnd.strUserDir = user.path().string();
-        SetText(Wnd.szPrintTo, "Printer");
-        SetText(Wnd.szPrinterName, "Second");
-        Wnd.nPrinterCopies = 1;
-        Wnd.nSessionType = 1;
         Wnd.bTranslateNonTransparent = 1;
         Wnd.bEndPrintJobOnEB = 1;
         SetHostSession(&session);
@@ -72,15 +65,13 @@ protected:
         DataStreamHooks().DecodeSCSData(nullptr, 0, false, true);
     }
 
-    static std::unique_ptr<PrivateCups> cups;
+    PrivateCups* cups = &SharedPrivateCups();
     TempDir user;
     FakeUiSink sink;
     test::FakeSession session;
     CupsPrintDevice device;
     int firstJob = 1;
 };
-
-std::unique_ptr<PrivateCups> CupsPrintTest::cups;
 
 TEST_F(CupsPrintTest, DefaultIsTheSystemDefaultQueueAndOtherNamesMustBeQueues)
 {

@@ -1,5 +1,7 @@
 #include "private_cups.h"
 
+#include "core/wnd_data.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -137,4 +139,19 @@ std::optional<CapturedJob> PrivateCups::WaitForJob(int id, int timeoutMs) const
     std::getline(args, job.title);
     std::getline(args, job.copies);
     return job;
+}
+
+PrivateCups& SharedPrivateCups()
+{
+    static PrivateCups cups;
+    return cups;
+}
+
+void PrinterSessionOnSecondQueue()
+{
+    Wnd = CWndData{};
+    SetText(Wnd.szPrintTo, "Printer");
+    SetText(Wnd.szPrinterName, "Second");
+    Wnd.nPrinterCopies = 1;
+    Wnd.nSessionType = 1;
 }

@@ -38,5 +38,12 @@ private:
     std::string m_error;
 };
 
+// The one daemon of the test program: the CUPS library keeps the first server it was
+// pointed at, so every suite prints through the same daemon.
+PrivateCups& SharedPrivateCups();
+
+// Wnd anew as an SCS printer session printing on the queue "Second", one copy.
+void PrinterSessionOnSecondQueue();
+
 // The standard output of a shell command line.
 std::string CommandOutput(const std::string& command);

@@ -627,16 +627,33 @@ void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType)
         .Expect(Raw({IAC, WILL, 25, IAC, DO, 25, IAC, WILL, 0, IAC, DO, 0}));
 }
 
-void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& luName,
-                        const Bytes& requested, const Bytes& agreed)
+namespace {
+
+void Tn3270eNegotiationAfterRequest(FakeTn3270Host& host, const Bytes& request, const std::string& deviceType,
+                                    const std::string& luName, const Bytes& requested, const Bytes& agreed)
 {
     host.Send(Raw({IAC, DO, 40}))
         .Expect(Raw({IAC, WILL, 40}))
         .Send(Sub(Raw({40, 8, 2})))
-        .Expect(Sub(Cat(Raw({40, 2, 7}), Ascii(deviceType))))
+        .Expect(Sub(Cat(Raw({40, 2, 7}), request)))
         .Send(Sub(Cat(Cat(Raw({40, 2, 4}), Ascii(deviceType)), Cat(Raw({1}), Ascii(luName)))))
         .Expect(Sub(Cat(Raw({40, 3, 7}), requested)))
         .Send(Sub(Cat(Raw({40, 3, 4}), agreed)));
+}
+
+} // namespace
+
+void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& luName,
+                        const Bytes& requested, const Bytes& agreed)
+{
+    Tn3270eNegotiationAfterRequest(host, Ascii(deviceType), deviceType, luName, requested, agreed);
+}
+
+void Tn3270eAssociateNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& displayLu,
+                                 const std::string& luName, const Bytes& requested, const Bytes& agreed)
+{
+    const Bytes request = Cat(Cat(Ascii(deviceType), Raw({0})), Ascii(displayLu)); // 00: ASSOCIATE
+    Tn3270eNegotiationAfterRequest(host, request, deviceType, luName, requested, agreed);
 }
 
 Bytes Lu2Bind()

@@ -137,6 +137,10 @@ void PlainNegotiation(FakeTn3270Host& host, const std::string& terminalType);
 // `agreed` the list the host answers with FUNCTIONS IS.
 void Tn3270eNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& luName,
                         const Bytes& requested, const Bytes& agreed);
+// The same for a printer asking for the printer LU of the display LU `displayLu`
+// (DEVICE-TYPE REQUEST with ASSOCIATE).
+void Tn3270eAssociateNegotiation(FakeTn3270Host& host, const std::string& deviceType, const std::string& displayLu,
+                                 const std::string& luName, const Bytes& requested, const Bytes& agreed);
 // A BIND image for LU type 2: chains from the secondary, primary RUs of 256 bytes
 // (0x85), secondary RUs of 1024 (0x87), 24 x 80 basic and 32 x 80 alternate.
 Bytes Lu2Bind();

@@ -1,4 +1,5 @@
-// Runs a step on the modal dialog of a test once it is open; finds a dialog's control by its id.
+// Runs a step on the modal dialog of a test once it is open (once a dialog of type D is the
+// modal window); finds a dialog's control by its id.
 #pragma once
 
 #include <QApplication>
@@ -7,12 +8,14 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
-inline void OnOpen(std::function<void(QDialog&)> act)
+template <class D = QDialog>
+void OnOpen(std::type_identity_t<std::function<void(D&)>> act)
 {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         timer->stop();

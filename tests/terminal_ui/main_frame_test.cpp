@@ -1,4 +1,5 @@
 #include "frame_fixture.h"
+#include "printer/ui/printer_tray_icon.h"
 
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
@@ -252,7 +253,10 @@ TEST_F(FrameTest, PrinterInstanceHidesInsteadOfClosing)
     ShowFrame();
     EXPECT_FALSE(frame->close());
     QApplication::processEvents();
-    EXPECT_FALSE(frame->isVisible());
+    if (CPrinterTrayIcon::Available())
+        EXPECT_FALSE(frame->isVisible());
+    else
+        EXPECT_TRUE(frame->isMinimized()) << "without a tray the window stays reachable";
     EXPECT_EQ(Wnd.bClosing, 0);
 }
 

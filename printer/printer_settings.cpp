@@ -1,0 +1,124 @@
+#include "printer/printer_settings.h"
+
+#include "printer/printer_properties.h"
+
+#include "core/session_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+std::vector<unsigned char> Bytes(const unsigned char* block, std::int32_t size)
+{
+    return block ? std::vector<unsigned char>(block, block + std::max(size, 0)) : std::vector<unsigned char>();
+}
+
+void SetBlock(unsigned char*& block, std::int32_t& size, const std::vector<unsigned char>& bytes)
+{
+    delete[] block;
+    size = std::int32_t(bytes.size());
+    block = new unsigned char[bytes.size() + 1]();
+    std::copy(bytes.begin(), bytes.end(), block);
+}
+
+// The printer session's properties for the page's printer, copies and orientation.
+void UpdateProperties(const SendToChoice& c, CWndData& w)
+{
+    // a block of another printer is rebuilt for this one
+    if (!PropertiesNamePrinter(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName))
+        ResizeDevMode(w.pPrinterDevMode, w.nPrinterDevModeSize, kPropertiesSize);
+    if (!c.editedProperties.empty())
+        SetBlock(w.pPrinterDevMode, w.nPrinterDevModeSize, c.editedProperties);
+    PrinterProperties p = ReadPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize);
+    if (p.device.empty()) {
+        NewPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName, c.copies, c.orientation);
+        return;
+    }
+    p.copies = std::max(c.copies, 1);
+    p.orientation = c.orientation == kLandscape ? kLandscape : kPortrait;
+    p.fields |= kFieldCopies | kFieldOrientation;
+    WritePrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, p);
+}
+
+} // namespace
+
+SendToChoice SendToFromSettings(const CWndData& w)
+{
+    SendToChoice c;
+    c.toFile = strcasecmp(w.szPrintTo, "File") == 0;
+    c.printerName = w.szPrinterName;
+    c.fileName = w.szPrinterFileName;
+    c.append = w.bPrinterAppend != 0;
+    c.convertFFtoCRLF = w.bConvertFFtoCRLF != 0;
+    c.copies = std::clamp(int(w.nPrinterCopies), 1, 32767);
+    c.orientation = w.nPrinterOrientation == kLandscape ? kLandscape : kPortrait;
+    return c;
+}
+
+PreferencesChoice PreferencesFromSettings(const CWndData& w)
+{
+    return PreferencesChoice{w.bEndPrintJobOnEB != 0,         w.bRemoveLeadingFF != 0,     w.bSendFFAtEndOfJob != 0,
+                             w.bSendCRLFAtEndOfJob != 0,      w.bTranslateNonTransparent != 0,
+                             w.bTranslateTransparent != 0,    w.nPrinterTimeout};
+}
+
+bool StoreSendToPage(const SendToChoice& c, CWndData& w)
+{
+    const std::vector<unsigned char> before = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize);
+    const SendToChoice stored = SendToFromSettings(w);
+    if (!c.toFile)
+        UpdateProperties(c, w);
+    const bool changed = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize) != before || c.toFile != stored.toFile ||
+                         c.printerName != stored.printerName || c.fileName != stored.fileName ||
+                         c.append != stored.append || c.convertFFtoCRLF != stored.convertFFtoCRLF ||
+                         c.copies != int(w.nPrinterCopies) || c.orientation != int(w.nPrinterOrientation);
+    if (!changed)
+        return false;
+    SetText(w.szPrinterFileName, c.fileName);
+    SetText(w.szPrinterName, c.printerName);
+    SetText(w.szPrintTo, c.toFile ? "File" : "Printer");
+    w.bPrinterAppend = c.append;
+    w.nPrinterCopies = c.copies;
+    w.nPrinterOrientation = c.orientation;
+    w.bConvertFFtoCRLF = c.convertFFtoCRLF;
+    w.bModified = 1;
+    return true;
+}
+
+bool StorePreferencesPage(const PreferencesChoice& c, CWndData& w)
+{
+    const PreferencesChoice s = PreferencesFromSettings(w);
+    if (c.endPrintJobOnEB == s.endPrintJobOnEB && c.removeLeadingFF == s.removeLeadingFF &&
+        c.sendFFAtEndOfJob == s.sendFFAtEndOfJob && c.sendCRLFAtEndOfJob == s.sendCRLFAtEndOfJob &&
+        c.translateNonTransparent == s.translateNonTransparent && c.translateTransparent == s.translateTransparent &&
+        c.printerTimeout == s.printerTimeout)
+        return false;
+    w.bEndPrintJobOnEB = c.endPrintJobOnEB;
+    w.bRemoveLeadingFF = c.removeLeadingFF;
+    w.bSendFFAtEndOfJob = c.sendFFAtEndOfJob;
+    w.bSendCRLFAtEndOfJob = c.sendCRLFAtEndOfJob;
+    w.bTranslateNonTransparent = c.translateNonTransparent;
+    w.bTranslateTransparent = c.translateTransparent;
+    w.nPrinterTimeout = std::clamp(c.printerTimeout, 0, 32767);
+    w.bModified = 1;
+    return true;
+}
+
+bool FallBackToDefaultPrinter(const std::vector<std::string>& queues, const std::string& defaultPrinter,
+                              bool printScreen, CWndData& w)
+{
+    auto& name = printScreen ? w.szPrintScreenPrinterName : w.szPrinterName;
+    if (std::find(queues.begin(), queues.end(), std::string(name)) != queues.end())
+        return false;
+    SetText(name, defaultPrinter);
+    if (printScreen)
+        NewPrinterProperties(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize, defaultPrinter, w.nPrintScreenCopies,
+                             w.nPrintScreenOrientation);
+    else
+        NewPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, defaultPrinter, w.nPrinterCopies,
+                             w.nPrinterOrientation);
+    w.bModified = 1;
+    return true;
+}

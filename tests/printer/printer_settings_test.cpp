@@ -1,0 +1,127 @@
+// What the printer settings pages store: a table of page choices against the stored
+// settings, whether they mark the configuration modified, and the properties block's layout.
+#include "printer/printer_properties.h"
+#include "printer/printer_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class PrinterSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = CWndData();
+        SetText(w.szPrintTo, "Printer");
+        SetText(w.szPrinterName, "laser");
+        SetText(w.szPrinterFileName, "/u/print.prn");
+        w.nPrinterCopies = 1;
+        w.nPrinterOrientation = kPortrait;
+        NewPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, "laser", 1, kPortrait);
+    }
+    void TearDown() override
+    {
+        delete[] w.pPrinterDevMode;
+        delete[] w.pPrintScreenDevMode;
+        w.pPrinterDevMode = w.pPrintScreenDevMode = nullptr;
+    }
+    CWndData w;
+};
+
+TEST_F(PrinterSettingsTest, SendToPageStoresOnlyWhatChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SendToChoice&)> edit;
+        bool modified;
+        std::function<bool(const CWndData&)> holds;
+    } cases[] = {
+        {"OK without changes", [](SendToChoice&) {}, false, [](const CWndData&) { return true; }},
+        {"copies only", [](SendToChoice& c) { c.copies = 3; }, true,
+         [](const CWndData& s) { return s.nPrinterCopies == 3 && ReadPrinterProperties(s.pPrinterDevMode, s.nPrinterDevModeSize).copies == 3; }},
+        {"file destination keeps the page's orientation", [](SendToChoice& c) { c.toFile = true; c.orientation = kLandscape; }, true,
+         [](const CWndData& s) { return std::string(s.szPrintTo) == "File" && s.nPrinterOrientation == kLandscape; }},
+        {"only Properties changed the paper",
+         [](SendToChoice& c) {
+             unsigned char* block = nullptr;
+             std::int32_t size = 0;
+             NewPrinterProperties(block, size, "laser", 1, kPortrait);
+             PrinterProperties p = ReadPrinterProperties(block, size);
+             p.paperSize = 9;
+             WritePrinterProperties(block, size, p);
+             c.editedProperties.assign(block, block + size);
+             delete[] block;
+         },
+         true, [](const CWndData& s) { return ReadPrinterProperties(s.pPrinterDevMode, s.nPrinterDevModeSize).paperSize == 9; }},
+        {"another printer gets its own block", [](SendToChoice& c) { c.printerName = "inkjet"; c.copies = 2; }, true,
+         [](const CWndData& s) {
+             const PrinterProperties p = ReadPrinterProperties(s.pPrinterDevMode, s.nPrinterDevModeSize);
+             return p.device == "inkjet" && p.copies == 2 && std::string(s.szPrinterName) == "inkjet";
+         }},
+    };
+    for (const Case& c : cases) {
+        TearDown(); // each case from the stored settings of SetUp
+        SetUp();
+        SendToChoice choice = SendToFromSettings(w);
+        c.edit(choice);
+        EXPECT_EQ(StoreSendToPage(choice, w), c.modified) << c.what;
+        EXPECT_EQ(w.bModified, c.modified ? 1 : 0) << c.what;
+        EXPECT_TRUE(c.holds(w)) << c.what;
+    }
+}
+
+TEST_F(PrinterSettingsTest, PreferencesPageMarksModifiedOnlyOnAChange)
+{
+    PreferencesChoice same = PreferencesFromSettings(w);
+    EXPECT_FALSE(StorePreferencesPage(same, w));
+    EXPECT_EQ(w.bModified, 0);
+    PreferencesChoice changed = same;
+    changed.printerTimeout = 99999;
+    changed.removeLeadingFF = true;
+    EXPECT_TRUE(StorePreferencesPage(changed, w));
+    EXPECT_EQ(w.bModified, 1);
+    EXPECT_EQ(w.nPrinterTimeout, 32767) << "clamped to the spin range";
+    EXPECT_EQ(w.bRemoveLeadingFF, 1);
+}
+
+TEST_F(PrinterSettingsTest, AMissingPrinterFallsBackToTheDefaultAndIsSaved)
+{
+    EXPECT_FALSE(FallBackToDefaultPrinter({"laser", "inkjet"}, "inkjet", false, w));
+    EXPECT_EQ(w.bModified, 0);
+    EXPECT_TRUE(FallBackToDefaultPrinter({"inkjet"}, "inkjet", false, w));
+    EXPECT_EQ(std::string(w.szPrinterName), "inkjet");
+    EXPECT_EQ(ReadPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize).device, "inkjet");
+    EXPECT_EQ(w.bModified, 1) << "the fallback is saved with the session";
+    SetText(w.szPrintScreenPrinterName, "gone");
+    EXPECT_TRUE(FallBackToDefaultPrinter({"inkjet"}, "inkjet", true, w));
+    EXPECT_EQ(std::string(w.szPrintScreenPrinterName), "inkjet");
+}
+
+TEST(PrinterPropertiesBlock, FieldsSitAtTheirOffsetsAndDriverBytesStay)
+{
+    unsigned char* block = nullptr;
+    std::int32_t size = 0;
+    NewPrinterProperties(block, size, std::string(40, 'Q'), 0, kLandscape);
+    ASSERT_EQ(size, kPropertiesSize);
+    EXPECT_EQ(block[30], 'Q');
+    EXPECT_EQ(block[31], 0) << "the name keeps its terminator";
+    EXPECT_EQ(block[36] | block[37] << 8, kPropertiesSize);
+    EXPECT_EQ(block[40], kFieldOrientation);
+    EXPECT_EQ(block[41], kFieldCopies >> 8);
+    EXPECT_EQ(block[44], kLandscape);
+    EXPECT_EQ(block[54], 1) << "copies at least 1";
+    block[100] = 0xAB; // a driver's byte
+    PrinterProperties p = ReadPrinterProperties(block, size);
+    p.paperSize = 9;
+    WritePrinterProperties(block, size, p);
+    EXPECT_EQ(block[46], 9);
+    EXPECT_EQ(block[100], 0xAB);
+    delete[] block;
+    unsigned char shortBlock[10] = {'a', 'b'};
+    EXPECT_EQ(ReadPrinterProperties(shortBlock, 10).device, "ab");
+    EXPECT_EQ(ReadPrinterProperties(shortBlock, 10).copies, 0) << "no read past the block";
+}
+
+} // namespace
