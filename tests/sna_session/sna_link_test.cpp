@@ -280,7 +280,7 @@ TEST_F(TracedLink, AScreenInOneLargeRuPlaysBack)
 {
     Bytes bind = Lu2Bind();
     bind[11] = 0xF8;
-    Negotiate(host);
+    Negotiate(host, kSnaFunctions);
     host.Send(Cat({Raw({3, 0, 0, 0, 0}), bind, kEor})).Hold();
     const Bytes screen = Cat({Raw({0xF5, 0xC3, 0x11, 0x40, 0x40}), Filled(1920), Raw({0x11, 0x40, 0x40}), Bytes(1900, 0xC2)});
     ASSERT_GT(screen.size(), 14u * FMI_ELEMENT_DATA);
