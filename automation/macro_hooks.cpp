@@ -11,6 +11,7 @@ namespace {
 class MacroHooks : public IDataStreamHooks {
 public:
     void MacroAidKeySent() override { ::MacroAidKeySent(); }
+    void ConnectionEnded() override { RequestMacroStopOnSessionLoss(); }
 };
 
 } // namespace

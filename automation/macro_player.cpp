@@ -301,6 +301,19 @@ void StartAutoMacro()
     UiSink().StartTimer(UiTarget::View, IDT_AUTOMACRO, kAutoMacroDelayMs);
 }
 
+void RequestMacroStopOnSessionLoss() { UiSink().Post(UiTarget::Frame, WMU_MACRO_SESSION_LOST); }
+
+void StopMacrosOnSessionLoss()
+{
+    if (Wnd.bMacroPlaying || Wnd.hMacroPlayFile != kNoFile)
+        StopMacro();
+    if (Wnd.bMacroRecording) {
+        Wnd.bMacroRecording = 0;
+        HostLog("Macro recording stopped");
+        CStatusBarTools::StatusBar_Macro();
+    }
+}
+
 void PlayMacroCommand(bool fromToolbar)
 {
     if (IsPolicyDisabled(600))

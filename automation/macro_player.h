@@ -36,6 +36,11 @@ void RequestAutoMacro();
 // On the user-interface thread: the first call of a run may arm IDT_AUTOMACRO.
 void StartAutoMacro();
 
+// From any thread when the connection ends: hands the stop to the user-interface thread.
+void RequestMacroStopOnSessionLoss();
+// On the user-interface thread: playback and recording end; the played file is closed.
+void StopMacrosOnSessionLoss();
+
 // The play command: the tool-bar macro, or the play dialog; with no macros it offers a
 // recording. Stop ends playback, or else the recording.
 void PlayMacroCommand(bool fromToolbar);

@@ -25,7 +25,8 @@ public:
     virtual bool StartPrintJob(bool beginOfJob) { (void)beginOfJob; return true; }
     virtual void FlushPrintBuffer(std::uint32_t address) { (void)address; }
     virtual void FinishPrintRecord(std::uint32_t address, bool endOfJob) { (void)address; (void)endOfJob; }
-    // The connection ended (disconnect or host close; any thread): an open print job ends.
+    // The connection ended (disconnect or host close; any thread): an open print job ends,
+    // and a macro that plays or records is stopped on the user-interface thread.
     virtual void ConnectionEnded() {}
     // A file-transfer structured field, from its identifier byte on.
     virtual void ProcessFileTransferSF(const std::uint8_t* field, std::size_t length) { (void)field; (void)length; }

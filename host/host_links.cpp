@@ -40,7 +40,11 @@ public:
     {
         Of(HookOwner::Printer).FinishPrintRecord(address, endOfJob);
     }
-    void ConnectionEnded() override { Of(HookOwner::Printer).ConnectionEnded(); }
+    void ConnectionEnded() override
+    {
+        Of(HookOwner::Printer).ConnectionEnded();
+        Of(HookOwner::Macro).ConnectionEnded();
+    }
     void ProcessFileTransferSF(const std::uint8_t* field, std::size_t length) override
     {
         Of(HookOwner::FileTransfer).ProcessFileTransferSF(field, length);

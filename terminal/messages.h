@@ -37,6 +37,7 @@ inline constexpr unsigned WMU_SHOW_CURSOR = WM_USER + 102;         // to the vie
 inline constexpr unsigned WMU_CLEAR_SELECTION = WM_USER + 103;     // to the view
 inline constexpr unsigned WMU_START_AUTOMACRO = WM_USER + 104;   // to the frame: the receive thread's automatic-macro start
 inline constexpr unsigned WMU_HLLAPI_HOST_EVENT = WM_USER + 105;   // to the frame: a host write or OIA change
+inline constexpr unsigned WMU_MACRO_SESSION_LOST = WM_USER + 106;  // to the frame: the connection ended under a macro
 
 // The mouse message that a tray icon reports for a left-button double click.
 inline constexpr std::intptr_t WM_LBUTTONDBLCLK = 515;

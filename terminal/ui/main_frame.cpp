@@ -466,6 +466,9 @@ void CMainFrame::OnPrivateMessage(unsigned msg, std::uintptr_t wParam, std::intp
     case WMU_START_AUTOMACRO:
         StartAutoMacro();
         break;
+    case WMU_MACRO_SESSION_LOST:
+        StopMacrosOnSessionLoss();
+        break;
     case WMU_ASSOCPRINTERCONNECT:
         RunCommandHandler(ID_CONNECT);
         break;

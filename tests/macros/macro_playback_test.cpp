@@ -37,6 +37,7 @@ Bytes Cat(Bytes a, const Bytes& b)
 class MacroHooks : public ScreenCounter {
 public:
     void MacroAidKeySent() override { ::MacroAidKeySent(); }
+    void ConnectionEnded() override { RequestMacroStopOnSessionLoss(); }
 };
 
 // Counts the blocks the client sends.
@@ -112,6 +113,32 @@ TEST_F(MacroPlayback, AidWaitsForTheRestoresTheRecordingCounted)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0][0], 0x7D);
     EXPECT_EQ(records[1][0], 0xF3);
+}
+
+TEST_F(MacroPlayback, HostCloseStopsPlaybackOnTheUiThreadAndTheNextMacroPlaysItsOwnFile)
+{
+    FakeTn3270Host host;
+    PlainNegotiation(host, "IBM-3278-2");
+    host.Send(Cat(LogonScreen("MACRO"), kEor)).ReadRecords(1).Close();
+    host.Start();
+    ConnectTo(host);
+    dir.Write("Macros/Old.mac", MacroOf({kEnter, ResetsRecord(1), kPf3, EndRecord()}));
+    dir.Write("Macros/Next.mac", MacroOf({KeyRecord('x', 0, 0, 0, false), EndRecord()}));
+    ASSERT_TRUE(StartMacroByName("Old"));
+    Wnd.bMacroRecording = 1;
+    PlayFor(300);
+    std::string error;
+    ASSERT_TRUE(host.Finish(&error)) << error;
+    ASSERT_TRUE(WaitUntil([this] { return sink.CountPosts(WMU_MACRO_SESSION_LOST, 0) > 0; }));
+    EXPECT_TRUE(Wnd.bMacroPlaying) << "the receive thread changed the macro state itself";
+    StopMacrosOnSessionLoss(); // the frame's handling of the post
+    EXPECT_FALSE(Wnd.bMacroPlaying);
+    EXPECT_FALSE(Wnd.bMacroRecording);
+    EXPECT_EQ(Wnd.hMacroPlayFile, kNoFile);
+
+    ASSERT_TRUE(StartMacroByName("Next"));
+    PlayMacroStep();
+    EXPECT_EQ(std::string(Wnd.szPlayMacro), dir.File("Macros/Next.mac"));
 }
 
 TEST_F(MacroPlayback, PerKeyDelayIsWaitedAfterTheAid)
