@@ -1,14 +1,18 @@
 #include "automation/automation_members.h"
 
 #include "core/helpers.h"
+#include "automation/file_transfer.h"
+#include "core/registry.h"
 #include "host/session_trace_files.h"
 #include "terminal/commands.h"
 #include "terminal/host_state.h"
 #include "terminal/hot_spots.h"
 
 #include "../keyboard_actions/screen_fixture.h"
+#include "../support/null_session.h"
 #include "../support/temp_dir.h"
 
+#include <cstdlib>
 #include <future>
 
 namespace {
@@ -167,6 +171,75 @@ TEST_F(AutomationObjectTest, ConnectionSetWhileConnectedChangesNothing)
     Set(SessionMembers(), "Connection", I(2));
     EXPECT_EQ(Session, &session);
     EXPECT_EQ(Wnd.nConnection, 1);
+}
+
+TEST_F(AutomationObjectTest, ConnectionSetToAnUnknownValueWhileIdleLeavesNoSession)
+{
+    Session = new NullSession; // idle: the set replaces it
+    EXPECT_TRUE(Set(SessionMembers(), "Connection", I(7)));
+    EXPECT_EQ(Session, nullptr);
+    EXPECT_EQ(Wnd.nConnection, 1);
+}
+
+// Administrator switches in a registry of the test's own.
+class AutomationPolicyTest : public AutomationObjectTest {
+protected:
+    void SetUp() override
+    {
+        AutomationObjectTest::SetUp();
+        ::setenv("HOME", (dir.path() / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+        ::setenv("ORVANE_MACHINE_CONFIG", (dir.path() / "machine").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ORVANE_MACHINE_CONFIG");
+        ::unsetenv("XDG_CONFIG_HOME");
+        AutomationObjectTest::TearDown();
+    }
+    static void Disable(const char* name, std::uint32_t on = 1)
+    {
+        ASSERT_EQ(WriteRegistryDword(RegRoot::User,
+                                     "Software\\Microsoft\\Windows\\CurrentVersion\\Group Policy Objects\\LocalUser\\"
+                                     "Software\\Policies\\Quillmark\\Orvane",
+                                     name, on),
+                  0);
+    }
+    TempDir dir;
+};
+
+TEST_F(AutomationPolicyTest, TraceFileSetIsRefusedUnderTraceDisable)
+{
+    Disable("TraceDisable");
+    Wnd.bTrace = 1;
+    EXPECT_FALSE(Set(SessionMembers(), "TraceFile", I(0)));
+    EXPECT_EQ(Wnd.bTrace, 1);
+}
+
+// A receive that is let through starts; a send of a missing file fails and records why.
+TEST_F(AutomationPolicyTest, DoTransferObeysTheTransferSwitches)
+{
+    const unsigned before = FileTransferErrorId();
+    const struct {
+        const char* policy;
+        const char* direction;
+    } cases[] = {{"FileTransferDisable", "Send to host"}, {"FileTransferDisable", "receive"},
+                 {"SendFileDisable", "Send to host"}, {"ReceiveFileDisable", "Receive from host"}};
+    for (const auto& c : cases) {
+        Disable(c.policy, 1);
+        EXPECT_EQ(Call(SessionMembers(), "DoTransfer", {std::string(c.direction)}), AutoValue(I(0)))
+            << c.policy << " " << c.direction;
+        EXPECT_EQ(FileTransferErrorId(), before) << c.policy << " " << c.direction;
+        Disable(c.policy, 0);
+    }
+    SetText(Wnd.FileTransfer.PcFileName, (dir.path() / "missing.txt").string());
+    Disable("SendFileDisable", 1); // receiving is still allowed, sending fails on the missing file
+    EXPECT_EQ(Call(SessionMembers(), "DoTransfer", {std::string("send")}), AutoValue(I(0)));
+    EXPECT_EQ(Call(SessionMembers(), "DoTransfer", {std::string("receive")}), AutoValue(I(1)));
+    CancelFileTransfer();
+    Disable("SendFileDisable", 0);
+    EXPECT_EQ(Call(SessionMembers(), "DoTransfer", {std::string("send")}), AutoValue(I(0)));
+    EXPECT_NE(FileTransferErrorId(), before);
 }
 
 TEST_F(AutomationObjectTest, DoTransferNeedsADirectionWord)
