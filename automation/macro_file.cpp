@@ -299,6 +299,18 @@ std::string WritableSessionFile()
 
 void WriteAssignments(std::string_view name, bool autoMacro, bool toolbar, bool easyKey, int slot)
 {
+    // the run takes the slot whether or not a session file can keep it
+    std::vector<int> emptied;
+    const bool slotChosen = easyKey && slot >= 0 && slot < kEasyKeySlots;
+    if (slotChosen) {
+        SetText(Wnd.EasyKey[slot], std::string(name));
+        for (int i = 0; i < kEasyKeySlots; ++i) {
+            if (i != slot && name == Wnd.EasyKey[i]) {
+                Wnd.EasyKey[i][0] = '\0';
+                emptied.push_back(i);
+            }
+        }
+    }
     const std::string session = WritableSessionFile();
     if (session.empty())
         return;
@@ -307,15 +319,10 @@ void WriteAssignments(std::string_view name, bool autoMacro, bool toolbar, bool 
         batch.WriteString("Connection", "AutoMacro", Wnd.szAutoMacro);
     if (toolbar)
         batch.WriteString("Connection", "ToolbarPlayMacro", Wnd.szToolbarPlayMacro);
-    if (easyKey && slot >= 0 && slot < kEasyKeySlots) {
-        SetText(Wnd.EasyKey[slot], std::string(name));
+    if (slotChosen) {
         batch.WriteString("EasyKey", kEasyKeyNames[slot], Wnd.EasyKey[slot]);
-        for (int i = 0; i < kEasyKeySlots; ++i) {
-            if (i != slot && name == Wnd.EasyKey[i]) {
-                Wnd.EasyKey[i][0] = '\0';
-                batch.WriteString("EasyKey", kEasyKeyNames[i], "");
-            }
-        }
+        for (int i : emptied)
+            batch.WriteString("EasyKey", kEasyKeyNames[i], "");
     }
     batch.Commit();
 }

@@ -238,8 +238,11 @@ TEST_F(SessionFileAssignments, OnlyTheNamedKeysAndNothingWithoutASessionOrOnARea
     ::chmod(session.c_str(), 0644);
 
     Wnd.bSessionLoaded = 0;
+    SetText(Wnd.EasyKey[3], "Logon");
     ASSERT_TRUE(WriteMacroHeader("Logon", description, false, true, true, 0));
     EXPECT_EQ(dir.Read("Host.dcnf"), before);
+    EXPECT_STREQ(Wnd.EasyKey[0], "Logon") << "the run keeps the chosen slot without a file to store it in";
+    EXPECT_STREQ(Wnd.EasyKey[3], "") << "and the macro's old slot is emptied";
 }
 
 TEST_F(MacroFileTest, WindowsFolderThatDoesNotExistFallsBackToTheDefault)
