@@ -39,8 +39,9 @@ std::vector<std::string> ListKeyMaps(const std::string& folder)
         if (names.size() >= kMaxListedMaps)
             break;
         std::string file = e->d_name;
-        // "*.kmp" as the folder search matches it: the extension in any case
-        if (file.size() <= 4 || !EndsWithNoCase(file, kMapExtension) || EqualNoCase(file, kDefaultMapName))
+        // only ".kmp" itself: the list's name + ".kmp" must name this very file
+        const bool map = file.size() > 4 && file.compare(file.size() - 4, 4, kMapExtension) == 0;
+        if (!map || EqualNoCase(file, kDefaultMapName))
             continue;
         if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
             continue;

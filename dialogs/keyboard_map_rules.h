@@ -8,8 +8,8 @@
 
 inline constexpr std::size_t kMaxListedMaps = 100;
 
-// Map names (file names without ".kmp") of the folder's "*.kmp" files in the order the
-// folder gives them, at most 100, "__Default.kmp" left out (any case).
+// Map names (file names without ".kmp") of the folder's files ending in ".kmp", exact case,
+// in the order the folder gives them, at most 100, "__Default.kmp" left out (any case).
 std::vector<std::string> ListKeyMaps(const std::string& folder);
 
 // The map file a program is started on for list entry `entry`: "__Default.kmp" for the

@@ -159,6 +159,6 @@ bool IsReservedMapName(const std::string& name)
 {
     if (MapFileName(name).empty())
         return true;
-    std::string lower = Lower(name);
-    return lower == Lower(std::string(kDefaultMapName).substr(0, 9)) || lower == "tmp";
+    std::string lower = Lower(MapFileName(name));
+    return lower == Lower(kDefaultMapName) || lower == kTempMapName;
 }

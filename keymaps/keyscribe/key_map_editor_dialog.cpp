@@ -17,7 +17,7 @@
 namespace {
 
 constexpr unsigned kSaveAsNewText = 20, kSaveAsText = 22, kNoKeyText = 50, kCaption = 51;
-constexpr unsigned kCancelled = 53, kAskSave = 54, kReverted = 55, kSaveFailed = 56, kReplaceFunction = 57;
+constexpr unsigned kAskSave = 54, kReverted = 55, kSaveFailed = 56, kReplaceFunction = 57;
 constexpr unsigned kReservedName = 58, kReplaceMap = 59, kMapNameLabel = 60;
 const char* const kStateNames[kEditorStates] = {"&Normal", "&Shift", "&Ctrl"};
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -21,7 +22,10 @@ TEST(KeyboardMapList, ListsMapsWithoutExtensionAndNeverTheDefaultMap)
         dir.Write(f, "x");
     std::vector<std::string> names = ListKeyMaps(dir.path().string() + "/");
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Finance", "Ops", "tmp"}));
+    // "Ops.KMP" is another file than the "Ops.kmp" that Edit and Delete would name.
+    EXPECT_EQ(names, (std::vector<std::string>{"Finance", "tmp"}));
+    for (int entry = 1; entry <= static_cast<int>(names.size()); ++entry)
+        EXPECT_TRUE(std::filesystem::exists(dir.File(MapFileOfEntry(entry, names)))) << entry;
 }
 
 TEST(KeyboardMapList, StopsAtOneHundredMaps)

@@ -142,7 +142,8 @@ TEST_F(KeyMapEditorTest, AbsurdCountsAreBounded)
 
 TEST(ReservedMapNames, RefusesTheProgramsOwnFilesAndPaths)
 {
-    for (const char* bad : {"__Default", "__default", "tmp", "TMP", "", "a/b", "..", "x..y"})
+    for (const char* bad : {"__Default", "__default", "tmp", "TMP", "", "a/b", "..", "x..y", "__Default.kmp",
+                            "tmp.kmp"})
         EXPECT_TRUE(IsReservedMapName(bad)) << bad;
     for (const char* good : {"Finance", "tmp2", "__Default2", "Host keys"})
         EXPECT_FALSE(IsReservedMapName(good)) << good;

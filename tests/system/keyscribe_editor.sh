@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The keyboard-map editor as a user drives it, under Xvfb: a change closed without saving
-# leaves the map byte for byte and ends with 1 (not saved); in a read-only folder the save
+# leaves the map byte for byte and ends with 1 (not saved); Save As refuses the programs' own
+# file names and asks before replacing another map; in a read-only folder the save
 # is refused with its message and the editor never ends with 0 (saved). The read-only case
 # runs as the user nobody, since the superuser writes into read-only folders.
 set -euo pipefail
@@ -64,6 +65,39 @@ key alt+n
 finish
 [ "$rc" -eq 1 ] || fail "close without saving gave $rc"
 cmp -s "$tmp/Ops.before" "$maps/Ops.kmp" || fail "close without saving changed the map"
+
+# Save As refuses the names the programs delete themselves, asks before replacing another
+# map, and a save under a new name ends with the saved code.
+name_as() { # types $1 into the name dialog that Save As opens
+  key alt+a
+  wait_count 2
+  key ctrl+a
+  xdotool type --delay 20 "$1"
+  key Return
+}
+"$editor" /p "$maps" /n >"$tmp/app.out" 2>&1 &
+app=$!
+pids+=("$app")
+wait_count 1
+change
+for reserved in tmp.kmp __Default; do
+  name_as "$reserved"
+  wait_count 2 # the message that the name is refused
+  key Return
+  wait_count 1
+done
+[ ! -e "$maps/tmp.kmp" ] || fail "Save As wrote tmp.kmp"
+name_as Ops
+wait_count 2 # the question whether to replace Ops
+key alt+n
+wait_count 1
+cmp -s "$tmp/Ops.before" "$maps/Ops.kmp" || fail "Save As replaced Ops without asking"
+name_as Fresh
+wait_count 1
+key Escape
+finish
+[ "$rc" -eq 0 ] || fail "a map saved under a new name gave $rc"
+[ -s "$maps/Fresh.kmp" ] || fail "Save As did not write Fresh.kmp"
 
 # A read-only folder: Yes to saving is refused, the map stays, the code is never 0.
 ro=$tmp/readonly
