@@ -18,6 +18,10 @@ W* Control(W* widget, unsigned id)
 
 QString ResText(unsigned id);
 
+class QDialogButtonBox;
+// OK (id 1) and Cancel (id 2) for `dialog`; Cancel rejects it, OK is the caller's.
+QDialogButtonBox* OkCancelButtons(QDialog& dialog);
+
 // Runs the dialog modally as the open settings dialog; its result.
 int RunSettingsDialog(QDialog& dialog);
 // Ends the open settings dialog, if any, as Cancel (its reject runs now).

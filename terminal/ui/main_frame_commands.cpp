@@ -9,6 +9,7 @@
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "dialogs/ui/about_dialogs.h"
+#include "dialogs/ui/connection_settings_dialogs.h"
 #include "dialogs/ui/preferences_dialog.h"
 #include "host/inbound_3270.h"
 #include "host/session.h"
@@ -109,6 +110,7 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_ABOUT, [this] { RunAboutDialog(this); });
     SetCommandHandler(ID_SUPPORT, [this] { RunSupportDialog(m_view); });
     SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
+    SetCommandHandler(ID_SESSION_SETTINGS, [this] { RunConnectionSettingsDialog(this); });
     openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_NEW_SESSION, [] { StartInstance("", false); });
