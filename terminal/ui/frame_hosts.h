@@ -21,6 +21,10 @@ public:
     void RefreshView() override;
     void UpdateWindowTitle() override;
     void ShowMainWindow() override;
+    bool HasShortcuts() override { return true; }
+    std::string DescribeShortcutLocations() override;
+    void ShowShortcutOptions(void* owner) override;
+    void CreateSessionShortcuts(const std::string& path) override;
 
 private:
     CMainFrame& m_frame;
