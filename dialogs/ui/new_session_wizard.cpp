@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,7 +126,11 @@ QWizardPage* TnPage(NewSessionAnswers& a)
 {
     return new SettingsPage<TnSettingsForm, TnSettings>(
         a, kPageTnSettings, &NewSessionAnswers::tn, a.sna.printer, new TnSettingsForm(nullptr, kTnPageIds),
-        [](TnSettingsForm& f, const TnSettings& v, bool printer) { f.Load(v, printer); });
+        [](TnSettingsForm& f, const TnSettings& v, bool printer) {
+            f.Load(v, printer);
+            f.HostName()->setFocus();
+            f.HostName()->selectAll();
+        });
 }
 
 // The LU list is read again on every visit.
