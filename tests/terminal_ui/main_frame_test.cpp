@@ -79,8 +79,8 @@ TEST_F(FrameTest, CommandWithoutHandlerStaysGreyed)
 {
     Wnd.bSessionLoaded = 1;
     frame->UpdateCommandUI();
-    EXPECT_FALSE(frame->CommandAction(ID_SESSION_SETTINGS)->isEnabled());
-    EXPECT_FALSE(frame->OnCommand(ID_SESSION_SETTINGS));
+    EXPECT_FALSE(frame->CommandAction(ID_COLOR_SETTINGS)->isEnabled());
+    EXPECT_FALSE(frame->OnCommand(ID_COLOR_SETTINGS));
     EXPECT_TRUE(frame->CommandAction(ID_EXIT)->isEnabled());
 }
 
