@@ -497,15 +497,24 @@ bool LoadSessionFile(char (&path)[260])
     return true;
 }
 
-static bool WriteSessionKeys(const std::string& path, bool fit, bool fresh)
+static bool WriteRecordKeys(const CWndData& w, const std::string& path, bool fit, bool fresh)
 {
     PrivateProfileBatch out(path, fresh);
     for (const SessionSetting& s : SessionSettings())
-        WriteSetting(out, s, Wnd, fit);
+        WriteSetting(out, s, w, fit);
     if (!out.Commit()) {
         MsgBoxFormat(MB_ICONSTOP, IDS_SAVE_FAILED, path + ": " + std::strerror(errno));
         return false;
     }
+    return true;
+}
+
+bool WriteNewSessionRecord(const CWndData& w, const std::string& path) { return WriteRecordKeys(w, path, false, true); }
+
+static bool WriteSessionKeys(const std::string& path, bool fit, bool fresh)
+{
+    if (!WriteRecordKeys(Wnd, path, fit, fresh))
+        return false;
     Wnd.bModified = 0;
     SessionFileHost().UpdateWindowTitle();
     return true;

@@ -30,6 +30,10 @@ bool WriteSessionFile(const std::string& path, bool fit);
 // file of that name is replaced only when the new one is complete.
 bool WriteNewSessionFile(const std::string& path, bool fit);
 
+// Writes the stored settings of a record of its own (a new session's) into a file that
+// then holds only those keys; Wnd, its file and its mark are not touched.
+bool WriteNewSessionRecord(const CWndData& record, const std::string& path);
+
 // False when the user cancelled (or the save failed) and the caller must not go on.
 bool PromptSaveIfModified();
 

@@ -1,7 +1,8 @@
-// The snapshot that keeps the running session whole while the new-session wizard resets
-// the session record and fills it for a new file.
+// The snapshot that keeps the running session whole around a reset of the session record
+// to a new session's defaults. (The new-session wizard does not reset the record: it
+// writes the new file from a record of its own, dialogs/new_session.h.)
 //
-// The wizard runs:   BackupWnd(); ResetWndKeepingLiveState(reset); pages; Save As; RestoreWnd();
+// A caller runs:   BackupWnd(); ResetWndKeepingLiveState(reset); ...; RestoreWnd();
 //
 // BackupWnd and RestoreWnd copy every stored setting (the settings table), the working
 // fields that belong to those settings (live colours, DEVMODE blocks, printer font, active

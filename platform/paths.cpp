@@ -18,10 +18,10 @@ std::string EnvOr(const char* name, const std::string& fallback)
     return v && *v ? std::string(v) : fallback;
 }
 
-// The value of XDG_DOCUMENTS_DIR in user-dirs.dirs text: XDG_DOCUMENTS_DIR="$HOME/Docs".
-std::string DocumentsFromUserDirs(const std::string& text, const std::string& home)
+// The value of XDG_<name>_DIR in user-dirs.dirs text: XDG_DOCUMENTS_DIR="$HOME/Docs".
+std::string FromUserDirs(const std::string& text, const std::string& name, const std::string& home)
 {
-    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    const std::string key = "XDG_" + name + "_DIR=\"";
     for (const std::string& line : SplitLines(text)) {
         if (line.compare(0, key.size(), key) != 0)
             continue;
@@ -83,14 +83,31 @@ std::string MachineConfigDir()
     return WithFinalSlash(EnvOr("ORVANE_MACHINE_CONFIG", "/etc/xdg/orvane"));
 }
 
+// The XDG user folder `name` (DOCUMENTS, DESKTOP); empty when the user-dirs file has none.
+std::string UserDir(const std::string& name, const std::string& home)
+{
+    std::string config = WithFinalSlash(EnvOr("XDG_CONFIG_HOME", home + "/.config"));
+    auto text = ReadWholeFile(config + "user-dirs.dirs");
+    return text ? FromUserDirs(*text, name, home) : std::string();
+}
+
 std::string DocumentsDir()
 {
     const std::string home = HomeDir();
-    std::string config = WithFinalSlash(EnvOr("XDG_CONFIG_HOME", home + "/.config"));
-    std::string docs;
-    if (auto text = ReadWholeFile(config + "user-dirs.dirs"))
-        docs = DocumentsFromUserDirs(*text, home);
+    std::string docs = UserDir("DOCUMENTS", home);
     return WithFinalSlash(docs.empty() ? home : docs);
+}
+
+std::string DesktopDir()
+{
+    const std::string home = HomeDir();
+    std::string desktop = UserDir("DESKTOP", home);
+    return WithFinalSlash(desktop.empty() ? home + "/Desktop" : desktop);
+}
+
+std::string ApplicationsDir()
+{
+    return WithFinalSlash(EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share")) + "applications/";
 }
 
 std::string TempFilesDir() { return WithFinalSlash(EnvOr("TMPDIR", "/tmp")); }

@@ -24,6 +24,11 @@ std::string MachineConfigDir();
 // folder.
 std::string DocumentsDir();
 
+// The desktop folder as `xdg-user-dir DESKTOP` gives it: XDG_DESKTOP_DIR, else ~/Desktop.
+std::string DesktopDir();
+// The user's menu entries: $XDG_DATA_HOME/applications/ (default ~/.local/share/applications/).
+std::string ApplicationsDir();
+
 // The folder for temporary files: $TMPDIR, else /tmp/.
 std::string TempFilesDir();
 

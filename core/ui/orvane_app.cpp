@@ -247,25 +247,28 @@ bool COrvaneApp::NewSessionAtStart()
 
 void COrvaneApp::OfferSessionAtStart()
 {
-    const bool canCreate = StartupCanCreateNewSession();
-    if (canCreate && m_nFirstTime != 0 && !UserFolderHasSessionFiles() && RunFirstRunDialog(m_frame)) {
-        NewSessionAtStart();
-        return;
-    }
-    Wnd.bSessionLoaded = 0;
-    DoFileOpenDialog(m_frame, kOpenSession, nullptr, false);
-    if (Wnd.szSessionFile[0] != '\0') {
+    StartupOffer offer;
+    offer.canCreate = StartupCanCreateNewSession();
+    offer.firstRun = m_nFirstTime != 0 && !UserFolderHasSessionFiles();
+    offer.newSessionDisabled = IsPolicyDisabled(100);
+    offer.runFirstRunDialog = [this] { return RunFirstRunDialog(m_frame); };
+    offer.newSession = [this] { return NewSessionAtStart(); };
+    offer.askNewSession = [] { return MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES; };
+    offer.openSession = [this] {
+        Wnd.bSessionLoaded = 0;
+        DoFileOpenDialog(m_frame, kOpenSession, nullptr, false);
+        if (Wnd.szSessionFile[0] == '\0')
+            return false;
         if (!LoadSessionFile(Wnd.szSessionFile)) {
             Wnd.szSessionTitle[0] = Wnd.szSessionFile[0] = '\0';
-            return;
+            return true;
         }
         if (auto* view = static_cast<QWidget*>(Wnd.hWndView))
             view->repaint();
         ChosenSessionFileLoaded();
-        return;
-    }
-    if (canCreate && !IsPolicyDisabled(100) && MsgBox(MB_YESNO | MB_ICONQUESTION, 61204) == IDYES)
-        NewSessionAtStart();
+        return true;
+    };
+    OfferSessionAtStartup(offer);
 }
 
 bool COrvaneApp::InitSessionAtStartup()

@@ -2,7 +2,9 @@
 
 #include "platform/string_table.h"
 
+#include <QDialogButtonBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -12,12 +14,13 @@ QPointer<QDialog> g_openDialog;
 
 QString ResText(unsigned id) { return QString::fromStdString(LoadResString(id).value_or("")); }
 
-QDialogButtonBox* OkCancelButtons(QDialog* dialog)
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     Control(buttons->button(QDialogButtonBox::Ok), 1)->setDefault(true);
     Control(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    if (okAccepts)
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }

@@ -20,9 +20,9 @@ W* Control(W* widget, unsigned id)
 
 QString ResText(unsigned id);
 
-// OK (control 1, the default button) and Cancel (control 2) wired to the dialog's accept
-// and reject.
-QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+// OK (control 1, the default button) and Cancel (control 2): Cancel rejects the dialog, OK
+// accepts it unless the caller checks first (`okAccepts` false: OK is the caller's).
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts = true);
 
 // Runs the dialog modally as the open settings dialog; its result.
 int RunSettingsDialog(QDialog& dialog);

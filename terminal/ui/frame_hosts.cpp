@@ -7,6 +7,11 @@
 #include "core/policy.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
+#include "dialogs/session_shortcuts.h"
+#include "dialogs/ui/connection_settings_dialogs.h"
+#include "dialogs/ui/new_session_wizard.h"
+#include "dialogs/ui/shortcut_options_dialog.h"
+#include "platform/string_table.h"
 #include "platform/ui_sink.h"
 #include "host/session_peers.h"
 #include "terminal/host_state.h"
@@ -87,6 +92,21 @@ bool CFrameSessionFileHost::LoadHotSpotSet(const std::string& name)
     return HotSpots().Load(name);
 }
 
+std::string CFrameSessionFileHost::DescribeShortcutLocations()
+{
+    return ::DescribeShortcutLocations(LoadShortcutLocations(), [](unsigned id) { return LoadResString(id).value_or(""); });
+}
+
+void CFrameSessionFileHost::ShowShortcutOptions(void* owner)
+{
+    RunShortcutOptionsDialog(static_cast<QWidget*>(owner));
+}
+
+void CFrameSessionFileHost::CreateSessionShortcuts(const std::string& path)
+{
+    ::CreateSessionShortcuts(path, Wnd.nSessionType != 2);
+}
+
 void InstallFramePeers(CMainFrame& frame)
 {
     HostPeers& p = Peers();
@@ -102,6 +122,8 @@ void InstallFramePeers(CMainFrame& frame)
             frame.StorePlacement();
     };
     p.ApplyConfigurationToWindow = [&frame] { frame.ApplyConfiguration(); };
+    p.OpenTn3270Settings = [&frame] { RunTnSettingsDialog(&frame, TnInitialFocus::HostName); };
+    p.CreateNewSession = [&frame] { return CreateNewSession(&frame).value_or(""); };
 }
 
 void RemoveFramePeers()
@@ -113,4 +135,6 @@ void RemoveFramePeers()
     p.StopViewTimers = nullptr;
     p.StorePlacementInSessionFile = nullptr;
     p.ApplyConfigurationToWindow = nullptr;
+    p.OpenTn3270Settings = nullptr;
+    p.CreateNewSession = nullptr;
 }

@@ -22,6 +22,10 @@ public:
     void UpdateWindowTitle() override;
     void ShowMainWindow() override;
     bool LoadHotSpotSet(const std::string& name) override;
+    bool HasShortcuts() override { return true; }
+    std::string DescribeShortcutLocations() override;
+    void ShowShortcutOptions(void* owner) override;
+    void CreateSessionShortcuts(const std::string& path) override;
 
 private:
     CMainFrame& m_frame;

@@ -12,6 +12,7 @@
 #include "dialogs/keyboard_map_rules.h"
 #include "dialogs/ui/about_dialogs.h"
 #include "dialogs/ui/color_scheme_dialog.h"
+#include "dialogs/ui/connection_settings_dialogs.h"
 #include "dialogs/ui/font_dialog.h"
 #include "dialogs/ui/keyboard_map_dialog.h"
 #include "dialogs/ui/preferences_dialog.h"
@@ -120,6 +121,7 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
     SetCommandHandler(ID_COLOR_SETTINGS, [this] { RunColorSchemeDialog(this); });
     SetCommandHandler(ID_FONT_SETTINGS, [this] { RunFontDialog(this); });
+    SetCommandHandler(ID_SESSION_SETTINGS, [this] { RunConnectionSettingsDialog(this); });
     openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });
     SetCommandHandler(ID_FILE_TRANSFER, [this] { RunFileTransferCommand(this, m_policy); });

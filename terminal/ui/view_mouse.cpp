@@ -40,7 +40,7 @@
 namespace {
 
 constexpr int kDisplaySession = 2;
-constexpr unsigned IDS_OPEN_FAILED = 61413;
+constexpr unsigned IDS_OPEN_FAILED = 61442;
 constexpr unsigned kKeysPollMs = 50;
 constexpr std::uint8_t kNoPcChar = 0x1A; // a control character: never pasted
 

@@ -1,0 +1,181 @@
+#include "dialogs/ui/connection_settings_dialogs.h"
+
+#include "../support/null_session.h"
+#include "../support/on_modal_open.h"
+#include "find_control.h"
+#include "../support/string_table_fixture.h"
+#include "core/window_title.h"
+#include "core/wnd_data.h"
+#include "host/code_page.h"
+#include "host/session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingSession : public NullSession {
+public:
+    bool Close() override
+    {
+        ++closes;
+        m_nConnectionState = CS_NOT_CONNECTED;
+        return true;
+    }
+    int closes = 0;
+};
+
+class ConnectionDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadSourceStringTable());
+        Wnd = CWndData{};
+        Wnd.nSessionType = 2;
+        Wnd.nConnection = 1;
+        Wnd.nHostCodePageID = 10009;
+        SelectCodePage(10009);
+        SetText(Wnd.szHostName, "host.example");
+        Wnd.nPortNumber = 23;
+        SetText(Wnd.szModelName, "IBM 3270 Model 2 (24 x 80)");
+        SetText(Wnd.szDeviceName, "DEV1");
+        Wnd.bTN3270E = 1;
+        SetText(Wnd.szSessionFile, "/home/u/Running.dcnf");
+        SetText(Wnd.szSessionTitle, "Running.dcnf");
+        session.m_nConnectionState = CS_CONNECTED;
+        Session = &session;
+    }
+    void TearDown() override { Session = nullptr; }
+    CountingSession session;
+};
+
+TEST_F(ConnectionDialogs, OkWithoutAChangeSendsNoDisconnectAndLeavesTheTitleUnmarked)
+{
+    OnOpen([](QDialog& d) {
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5131).text(), "host.example");
+        EXPECT_EQ(Ctl<QComboBox>(d, 5133).count(), 4);
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+    EXPECT_EQ(session.closes, 0);
+    EXPECT_EQ(Wnd.bModified, 0);
+    EXPECT_EQ(WindowTitle(), "Orvane - Running");
+}
+
+TEST_F(ConnectionDialogs, AChangedDeviceNameDisconnectsAndMarks)
+{
+    OnOpen([](QDialog& d) {
+        Ctl<QLineEdit>(d, 5139).setText(" DEV2 ");
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_EQ(session.closes, 1);
+    EXPECT_STREQ(Wnd.szDeviceName, "DEV2");
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_EQ(WindowTitle(), "Orvane - Running *");
+}
+
+TEST_F(ConnectionDialogs, APortOutsideTheRangeKeepsTheDialogOpen)
+{
+    for (const char* typed : {"0", "70000"}) {
+        OnOpen([typed](QDialog& d) {
+            Ctl<QLineEdit>(d, 5136).setText(QString::fromLatin1(typed));
+            Ctl<QPushButton>(d, 1).click();
+            EXPECT_TRUE(d.isVisible()) << typed;
+            d.reject();
+        });
+        EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+        EXPECT_EQ(Wnd.nPortNumber, 23);
+        EXPECT_EQ(Wnd.bModified, 0);
+    }
+}
+
+TEST_F(ConnectionDialogs, ACodePageChangeIsMadeActiveAtOk)
+{
+    const std::uint8_t before = Wnd.PcToHost['['];
+    int index = -1;
+    for (int i = 0; i < kCodePageCount; ++i)
+        if (CodePageTable[i].nID != 10009 && CodePageTable[i].pPcToHost['['] != before)
+            index = i;
+    ASSERT_GE(index, 0);
+    OnOpen([index](QDialog& d) {
+        Ctl<QComboBox>(d, 5141).setCurrentIndex(index);
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_EQ(static_cast<std::uint32_t>(Wnd.nHostCodePageID), CodePageTable[index].nID);
+    EXPECT_EQ(Wnd.PcToHost['['], CodePageTable[index].pPcToHost['[']);
+}
+
+TEST_F(ConnectionDialogs, APrinterSessionOffersOnlyThePrinterModel)
+{
+    Wnd.nSessionType = 0;
+    SetText(Wnd.szModelName, "IBM-3287-1");
+    OnOpen([](QDialog& d) {
+        auto& models = Ctl<QComboBox>(d, 5133);
+        ASSERT_EQ(models.count(), 1);
+        EXPECT_EQ(models.itemText(0), "IBM-3287-1");
+        EXPECT_FALSE(Ctl<QCheckBox>(d, 5134).isVisible());
+        EXPECT_TRUE(Ctl<QCheckBox>(d, 5186).isVisible());
+        EXPECT_TRUE(Ctl<QLineEdit>(d, 5139).isEnabled()); // device name always for printers
+        EXPECT_FALSE(Ctl<QCheckBox>(d, 5246).isVisible());
+        d.reject();
+    });
+    EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+}
+
+TEST_F(ConnectionDialogs, AssociatedPrinterFileIsEnabledWhileChecked)
+{
+    OnOpen([](QDialog& d) {
+        auto& check = Ctl<QCheckBox>(d, 5246);
+        EXPECT_FALSE(check.isChecked());
+        EXPECT_FALSE(Ctl<QLineEdit>(d, 5163).isEnabled());
+        check.click();
+        EXPECT_TRUE(Ctl<QLineEdit>(d, 5163).isEnabled());
+        EXPECT_TRUE(Ctl<QPushButton>(d, 5164).isEnabled());
+        d.reject();
+    });
+    EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_EQ(Wnd.bAssociatedPrinterDefined, 0);
+}
+
+TEST_F(ConnectionDialogs, SnaDialogRefusesAnOverflowingTimeoutAndStoresTheLu)
+{
+    Wnd.nConnection = 0;
+    OnOpen([](QDialog& d) {
+        Ctl<QLineEdit>(d, 5159).setText("99999");
+        Ctl<QPushButton>(d, 1).click();
+        EXPECT_TRUE(d.isVisible());
+        Ctl<QLineEdit>(d, 5159).setText("30");
+        Ctl<QComboBox>(d, 5155).setEditText("LU07");
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+    EXPECT_STREQ(Wnd.szLUName, "LU07");
+    EXPECT_EQ(Wnd.nNoActivityTimeoutMs, 30 * 60000);
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_EQ(session.closes, 1);
+}
+
+TEST_F(ConnectionDialogs, DeclinedDisconnectKeepsTheSessionAndItsConnectionTypeAndMarksTheChange)
+{
+    Wnd.nConnection = 0;
+    Wnd.bMacroRecording = 1; // a recording macro keeps the connection
+    OnOpen([](QDialog& d) {
+        Ctl<QComboBox>(d, 5155).setEditText("LU09");
+        Ctl<QCheckBox>(d, 5059).setChecked(true);
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunSnaSettingsDialog(nullptr));
+    EXPECT_EQ(Session, &session);
+    EXPECT_EQ(session.closes, 0);
+    EXPECT_EQ(Wnd.nConnection, 0);
+    EXPECT_STREQ(Wnd.szLUName, "LU09");
+    EXPECT_EQ(Wnd.bModified, 1);
+}
+
+} // namespace
