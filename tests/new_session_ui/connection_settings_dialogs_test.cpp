@@ -2,7 +2,6 @@
 
 #include "../support/null_session.h"
 #include "../support/on_modal_open.h"
-#include "find_control.h"
 #include "../support/string_table_fixture.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"

@@ -1,7 +1,6 @@
 #include "dialogs/ui/shortcut_options_dialog.h"
 
 #include "../support/on_modal_open.h"
-#include "find_control.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
 #include "dialogs/session_shortcuts.h"
