@@ -172,37 +172,59 @@ std::string HotSpotScreenText(const CPresentationSpace& ps)
     return text;
 }
 
-// Sunday's quick search: the shift is taken from the character behind the window.
+namespace {
+
+// Sunday's quick search: the shift is taken from the character behind the window. The
+// pattern and its shift table are built once and serve every search of one scan; with
+// case folding both sides are compared, and the shift looked up, folded.
+class CPatternSearch {
+public:
+    CPatternSearch(std::string_view pattern, bool foldCase) : m_bFold(foldCase)
+    {
+        const std::size_t m = pattern.size();
+        m_pattern.reserve(m);
+        for (char c : pattern)
+            m_pattern.push_back(static_cast<char>(Fold(c)));
+        m_shift.fill(m + 1);
+        for (std::size_t i = 0; i < m; ++i)
+            m_shift[static_cast<std::uint8_t>(m_pattern[i])] = m - i;
+    }
+
+    std::size_t Find(std::string_view text, std::size_t from) const
+    {
+        const std::size_t m = m_pattern.size(), n = text.size();
+        if (m == 0 || n < m)
+            return std::string_view::npos;
+        for (std::size_t s = from; s + m <= n;) {
+            std::size_t i = 0;
+            while (i < m && Fold(text[s + i]) == static_cast<std::uint8_t>(m_pattern[i]))
+                ++i;
+            if (i == m)
+                return s;
+            if (s + m >= n)
+                break;
+            s += m_shift[Fold(text[s + m])];
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    std::uint8_t Fold(char c) const
+    {
+        const auto b = static_cast<std::uint8_t>(c);
+        return m_bFold ? kUpper[b] : b;
+    }
+
+    bool m_bFold;
+    std::string m_pattern; // folded when m_bFold
+    std::array<std::size_t, 256> m_shift;
+};
+
+} // namespace
+
 std::size_t FindHotSpotPattern(std::string_view text, std::string_view pattern, std::size_t from, bool foldCase)
 {
-    const std::size_t m = pattern.size(), n = text.size();
-    if (m == 0 || n < m)
-        return std::string_view::npos;
-    auto fold = [foldCase](char c) {
-        const auto b = static_cast<std::uint8_t>(c);
-        return foldCase ? kUpper[b] : b;
-    };
-    std::array<std::size_t, 256> shift;
-    shift.fill(m + 1);
-    for (std::size_t i = 0; i < m; ++i) {
-        const std::uint8_t c = fold(pattern[i]);
-        shift[c] = m - i;
-        if (foldCase)
-            for (int b = 0; b < 256; ++b)
-                if (kUpper[b] == c)
-                    shift[b] = m - i;
-    }
-    for (std::size_t s = from; s + m <= n;) {
-        std::size_t i = 0;
-        while (i < m && fold(text[s + i]) == fold(pattern[i]))
-            ++i;
-        if (i == m)
-            return s;
-        if (s + m >= n)
-            break;
-        s += shift[static_cast<std::uint8_t>(text[s + m])];
-    }
-    return std::string_view::npos;
+    return CPatternSearch(pattern, foldCase).Find(text, from);
 }
 
 std::vector<CHotSpotButton> ScanHotSpots(std::string_view screen, std::uint32_t cols,
@@ -216,7 +238,8 @@ std::vector<CHotSpotButton> ScanHotSpots(std::string_view screen, std::uint32_t 
         const std::string pattern =
             (def.bBlankBefore ? " " : "") + def.strText + (def.bBlankAfter ? " " : "");
         const std::size_t length = def.strText.size();
-        for (std::size_t at = FindHotSpotPattern(screen, pattern, 0, !def.bMatchCase); at != std::string_view::npos;) {
+        const CPatternSearch search(pattern, !def.bMatchCase);
+        for (std::size_t at = search.Find(screen, 0); at != std::string_view::npos;) {
             const std::size_t first = at + (def.bBlankBefore ? 1 : 0);
             const std::size_t next = at + pattern.size();
             const std::size_t row = first / line, column = first % line;
@@ -225,7 +248,7 @@ std::vector<CHotSpotButton> ScanHotSpots(std::string_view screen, std::uint32_t 
             const bool listed = !def.bListedOnly ||
                                 std::find(def.positions.begin(), def.positions.end(), where) != def.positions.end();
             if (!oneRow) {
-                at = FindHotSpotPattern(screen, pattern, at + 1, !def.bMatchCase);
+                at = search.Find(screen, at + 1);
                 continue;
             }
             const int left = static_cast<int>(column - 1) * cellWidth + 1, top = static_cast<int>(row) * cellHeight;
@@ -240,7 +263,7 @@ std::vector<CHotSpotButton> ScanHotSpots(std::string_view screen, std::uint32_t 
                 b.nKind = def.nKind;
                 buttons.push_back(std::move(b));
             }
-            at = FindHotSpotPattern(screen, pattern, next, !def.bMatchCase);
+            at = search.Find(screen, next);
         }
     }
     return buttons;
