@@ -10,7 +10,6 @@ namespace {
 enum : int { MONITOR_CMS = 0, MONITOR_TSO = 1, MONITOR_CICS = 2 };
 enum : int { RECFM_F = 1, RECFM_U = 3 };
 constexpr std::int32_t kKb = 1024;
-constexpr unsigned kHelpBase = 0x50000;
 
 constexpr int kTsoOnly[] = {1451, 1452, 1453, 1483, 1484, 1488, 1492, 1493, 1496, 1498, 1499, 1500, 1501, 1502};
 constexpr int kNotTso[] = {1505};
@@ -142,8 +141,6 @@ unsigned StartButtonTextId(bool send) { return send ? IDS_FT_START_SEND : IDS_FT
 int StartButtonHelpControl(bool send) { return send ? IDC_FT_START : IDC_FT_START_RECEIVE_HELP; }
 
 int ProgressButtonHelpControl(bool abortShown) { return abortShown ? IDC_PROG_ABORT_HELP : IDC_PROG_BUTTON; }
-
-unsigned HelpIdOf(int control) { return kHelpBase + static_cast<unsigned>(control); }
 
 int ProgressPosition(std::uint64_t bytes, std::uint64_t size)
 {

@@ -78,8 +78,6 @@ unsigned StartButtonTextId(bool send);
 int StartButtonHelpControl(bool send);
 // The control whose help the progress button shows: 1560 while it reads "Abort".
 int ProgressButtonHelpControl(bool abortShown);
-// The context-help string of a control.
-unsigned HelpIdOf(int control);
 
 // The bar's position while sending: bytes x 1000 / size, exact; 0 for an empty file.
 int ProgressPosition(std::uint64_t bytes, std::uint64_t size);

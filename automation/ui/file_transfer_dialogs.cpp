@@ -15,10 +15,8 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,29 +64,17 @@ CQtUiSink* QtSink() { return dynamic_cast<CQtUiSink*>(&UiSink()); }
 
 // ---- shared ----
 
-CTransferDialogBase::CTransferDialogBase(QWidget* parent) : QDialog(parent) {}
+CTransferDialogBase::CTransferDialogBase(QWidget* parent) : QDialog(parent) { InstallDialogHelp(this); }
 
 template <class W>
 W* CTransferDialogBase::Add(W* widget, int id)
 {
     widget->setObjectName(QString("Control%1").arg(id));
-    widget->setProperty("controlId", id);
-    SetHelpControl(widget, id);
+    SetControlHelp(widget, id);
     return widget;
 }
 
 QWidget* CTransferDialogBase::Control(int id) const { return findChild<QWidget*>(QString("Control%1").arg(id)); }
-
-void CTransferDialogBase::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && focusWidget()) {
-        ShowContextHelp(this, focusWidget());
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CTransferDialogBase::contextMenuEvent(QContextMenuEvent* event) { ShowControlHelp(this, this, event->globalPos()); }
 
 // ---- the transfer dialog ----
 

@@ -34,8 +34,6 @@ public:
 protected:
     template <class W>
     W* Add(W* widget, int id);
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 class CDlgFileTransfer : public CTransferDialogBase {

@@ -4,7 +4,10 @@
 #include "platform/string_table.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWhatsThis>
 #include <QWidget>
@@ -92,3 +95,39 @@ bool ShowContextHelp(QWidget* owner, QWidget* control)
 {
     return ShowHelpOf(owner, control, control->mapToGlobal(control->rect().center()));
 }
+
+void SetControlHelp(QWidget* control, unsigned controlId)
+{
+    control->setProperty("controlId", controlId);
+    control->setProperty("helpId", HelpIdOf(controlId));
+}
+
+namespace {
+
+class DialogHelp : public QObject {
+public:
+    explicit DialogHelp(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_dialog)
+            return false;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+            if (QWidget* focus = m_dialog->focusWidget())
+                ShowContextHelp(m_dialog, focus);
+            return true;
+        }
+        if (e->type() == QEvent::ContextMenu) {
+            ShowControlHelp(m_dialog, m_dialog, static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QDialog* m_dialog;
+};
+
+} // namespace
+
+void InstallDialogHelp(QDialog* dialog) { dialog->installEventFilter(new DialogHelp(dialog)); }

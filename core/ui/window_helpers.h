@@ -2,6 +2,7 @@
 // context help for dialog controls.
 #pragma once
 
+class QDialog;
 class QPoint;
 class QWidget;
 
@@ -20,3 +21,13 @@ bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint)
 
 // F1 help of `control`: the popup of its "helpId" string beside it. False without one.
 bool ShowContextHelp(QWidget* owner, QWidget* control);
+
+// The context-help string of control `controlId`.
+constexpr unsigned HelpIdOf(unsigned controlId) { return 0x50000 + controlId; }
+
+// Makes `control` take part in the help above as control `controlId` with its own text.
+void SetControlHelp(QWidget* control, unsigned controlId);
+
+// F1 (ShowContextHelp of the focused control) and right-click help (ShowControlHelp) for
+// every control of `dialog`; controls that handle either event themselves keep it.
+void InstallDialogHelp(QDialog* dialog);

@@ -3,18 +3,21 @@
 // window ends as Cancel first.
 #pragma once
 
+#include "core/ui/window_helpers.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QString>
 
-// Object name and accessible name "ctl<id>".
+// Object name and accessible name "ctl<id>"; the control's help is string HelpIdOf(id).
 template <class W>
 W* Control(W* widget, unsigned id)
 {
     const QString name = QStringLiteral("ctl%1").arg(id);
     widget->setObjectName(name);
     widget->setAccessibleName(name);
+    SetControlHelp(widget, id);
     return widget;
 }
 

@@ -3,8 +3,11 @@
 #include "platform/string_table.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWhatsThis>
@@ -83,6 +86,40 @@ TEST(WindowHelpers, ControlHelpNeedsBothIdsAndAText)
     EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, at(noHelp)));
     EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, at(missing)));
     EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, dialog.mapToGlobal(QPoint(250, 150)))); // no control
+}
+
+// F1 on the focused control and a right click anywhere in the dialog reach its help; a
+// control without a text gives none.
+TEST(WindowHelpers, InstalledDialogHelpAnswersF1AndRightClick)
+{
+    ASSERT_TRUE(LoadStringTable("327781\tThe host name or address.\n"));
+    QDialog dialog;
+    dialog.setGeometry(100, 100, 300, 200);
+    InstallDialogHelp(&dialog);
+    auto* host = new QLineEdit(&dialog);
+    host->setGeometry(10, 10, 100, 20);
+    SetControlHelp(host, 101);
+    auto* port = new QLabel("Port", &dialog);
+    port->setGeometry(10, 40, 100, 20);
+    SetControlHelp(port, 102);
+    dialog.show();
+    host->setFocus();
+
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(host, &f1);
+    EXPECT_TRUE(HelpPopupShown());
+    QWhatsThis::hideText();
+
+    const QPoint onPort = port->mapToGlobal(QPoint(5, 5));
+    QContextMenuEvent onLabel(QContextMenuEvent::Mouse, port->mapFromGlobal(onPort), onPort);
+    QApplication::sendEvent(port, &onLabel);
+    EXPECT_FALSE(HelpPopupShown()); // 102 has no text
+
+    ASSERT_TRUE(LoadStringTable("327782\tThe port.\n"));
+    QContextMenuEvent again(QContextMenuEvent::Mouse, port->mapFromGlobal(onPort), onPort);
+    QApplication::sendEvent(port, &again);
+    EXPECT_TRUE(HelpPopupShown());
+    QWhatsThis::hideText();
 }
 
 TEST(WindowHelpers, CentredOverTheReferenceInsideTheWorkArea)

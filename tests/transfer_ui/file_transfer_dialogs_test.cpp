@@ -3,6 +3,7 @@
 // progress dialog fed by a receive thread through the UI sink.
 #include "automation/macro_ui.h"
 #include "automation/transfer_dialog_rules.h"
+#include "core/ui/window_helpers.h"
 #include "automation/ui/file_transfer_dialogs.h"
 #include "automation/ui/macro_ui_peers.h"
 #include "core/ui/qt_ui_sink.h"
