@@ -110,6 +110,16 @@ Reply WithLength(std::int32_t code, std::uint32_t length)
 HllapiOutcome Now(Reply r) { return {std::move(r), nullptr}; }
 HllapiOutcome Now(std::int32_t code) { return {Code(code), nullptr}; }
 
+// 1 without a connected session, 7 for a position off the screen; none when both hold.
+std::optional<HllapiOutcome> RefusedPosition(const Request& r)
+{
+    if (!Connected())
+        return Now(1);
+    if (BadPosition(r.position))
+        return Now(7);
+    return std::nullopt;
+}
+
 HllapiOutcome ConnectPresentationSpace(CHllapiServer& server)
 {
     Trace("WinHLLAPI: Connect Presentation Space (1)");
@@ -246,10 +256,8 @@ HllapiOutcome QueryCursorLocation()
 HllapiOutcome CopyPresentationSpaceToString(const Request& r)
 {
     Trace("WinHLLAPI: Copy Presentation Space To String (8)");
-    if (!Connected())
-        return Now(1);
-    if (BadPosition(r.position))
-        return Now(7);
+    if (auto refused = RefusedPosition(r))
+        return *refused;
     Reply reply = Code(Locked() ? 5 : 0);
     MutexLock lock(Wnd.hPaintMutex);
     for (std::uint32_t a = r.position - 1; a < PS.m_nSize && reply.data.size() < r.length; ++a)
@@ -290,10 +298,8 @@ HllapiOutcome Reserve(CHllapiServer& server, HllapiClient client, bool on)
 HllapiOutcome QueryFieldAttribute(const Request& r)
 {
     Trace("WinHLLAPI: Query Field Attribute (14)");
-    if (!Connected())
-        return Now(1);
-    if (BadPosition(r.position))
-        return Now(7);
+    if (auto refused = RefusedPosition(r))
+        return *refused;
     auto fa = FieldOf(r.position - 1);
     if (!fa)
         return Now(WithLength(24, 0));
@@ -453,10 +459,8 @@ FieldChoice ChooseField(const Request& r, std::int32_t notQualified)
 HllapiOutcome FindField(const Request& r, bool length)
 {
     Trace(length ? "WinHLLAPI: Find Field Length (32)" : "WinHLLAPI: Find Field Position (31)");
-    if (!Connected())
-        return Now(1);
-    if (BadPosition(r.position))
-        return Now(7);
+    if (auto refused = RefusedPosition(r))
+        return *refused;
     FieldChoice choice = ChooseField(r, length ? 28 : 24);
     if (!choice.fa)
         return Now(WithLength(choice.code, 0));
@@ -469,10 +473,8 @@ HllapiOutcome FindField(const Request& r, bool length)
 HllapiOutcome CopyStringToField(const Request& r)
 {
     Trace("WinHLLAPI: Copy String To Field (33)");
-    if (!Connected())
-        return Now(1);
-    if (BadPosition(r.position))
-        return Now(7);
+    if (auto refused = RefusedPosition(r))
+        return *refused;
     auto fa = FieldOf(r.position - 1);
     if (!fa)
         return Now(24);
@@ -493,10 +495,8 @@ HllapiOutcome CopyStringToField(const Request& r)
 HllapiOutcome CopyFieldToString(const Request& r)
 {
     Trace("WinHLLAPI: Copy Field To String (34)");
-    if (!Connected())
-        return Now(1);
-    if (BadPosition(r.position))
-        return Now(7);
+    if (auto refused = RefusedPosition(r))
+        return *refused;
     auto fa = FieldOf(r.position - 1);
     if (!fa)
         return Now(24);
@@ -518,10 +518,8 @@ HllapiOutcome CopyFieldToString(const Request& r)
 HllapiOutcome SetCursor(const Request& r)
 {
     Trace("WinHLLAPI: Set Cursor (40)");
-    if (!Connected())
-        return Now(1);
-    if (BadPosition(r.position))
-        return Now(7);
+    if (auto refused = RefusedPosition(r))
+        return *refused;
     if (Locked())
         return Now(4);
     MoveCursor(r.position - 1);

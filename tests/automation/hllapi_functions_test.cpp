@@ -62,6 +62,22 @@ TEST_F(HllapiFunctionsTest, QuerySessionsReleaseAndConvertPosition)
     });
 }
 
+// The functions that act at a position answer 7 for one off the 4 x 10 screen and 1
+// without a session, before anything else.
+TEST_F(HllapiFunctionsTest, PositionFunctionsRefuseOffScreenPositionsAndNoSession)
+{
+    const int functions[] = {8, 14, 31, 32, 33, 34, 40};
+    for (int f : functions) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(Run(1, Sync(f, "NU", 2, 0)).code, 7);
+        EXPECT_EQ(Run(1, Sync(f, "NU", 2, 41)).code, 7);
+        EXPECT_NE(Run(1, Sync(f, "NU", 2, 40)).code, 7);
+    }
+    session.m_nConnectionState = CS_NOT_CONNECTED;
+    for (int f : functions)
+        EXPECT_EQ(Run(1, Sync(f, "NU", 2, 41)).code, 1) << f;
+}
+
 TEST_F(HllapiFunctionsTest, QueryAndStopHostNotification)
 {
     auto notify = [](int kind, int ps, int oia) {
