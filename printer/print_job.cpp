@@ -112,7 +112,6 @@ void PrintJob::DecodeSCSData(const std::uint8_t* data, std::size_t length, bool 
             m_decoder.BeginJob();
             LoadForm();
             m_jobOutput = false;
-            m_startReported = false;
         }
         m_decoder.SetSettings(ScsSettingsFromWnd());
         std::vector<std::uint8_t> out;
@@ -139,8 +138,6 @@ bool PrintJob::StartPrintJob(bool bBeginJob) { return Start(bBeginJob, true); }
 
 bool PrintJob::Start(bool bBeginJob, bool dsc)
 {
-    if (bBeginJob)
-        m_startReported = false;
     bool ok = true;
     if (ToFile()) {
         SetText(Wnd.szPrintFileName, Wnd.szPrinterFileName);
@@ -167,12 +164,15 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
         HostLog("**ERROR**  Failed to start print operation, sending sense code 0x0801");
         SetSense(0x0801);
         SetState(kJobFailed);
-        if (!m_startReported)
+        if (!m_startReported) // once until the job ends or a start succeeds
             ErrorBoxFromThread(IDS_PRINT_START_FAILED);
         m_startReported = true;
-    } else if (dsc) {
-        SetState(kJobRunning);
-        PS.m_bLeadingNewLine = 0;
+    } else {
+        m_startReported = false;
+        if (dsc) {
+            SetState(kJobRunning);
+            PS.m_bLeadingNewLine = 0;
+        }
     }
     Repaint();
     return ok;
@@ -185,6 +185,7 @@ void PrintJob::EndBookkeeping()
         Wnd.nPrintJobState = Cancelled(Wnd.nPrintJobState) ? kJobCancelledEnded : kJobEnded;
         ++Wnd.nPrintJobs;
     }
+    m_startReported = false;
     Repaint();
 }
 
@@ -196,6 +197,8 @@ void PrintJob::Output(std::string text, Flush reason, bool bEndJob, bool dsc)
         EndBookkeeping();
     if (Cancelled(State()) || failed)
         text.clear();
+    if (dsc && Wnd.bRemoveLeadingFF && !m_jobOutput) // the decoder drops an SCS job's own
+        text = DropLeadingFormFeed(text);
     if (jobEnds && !failed) {
         if (Wnd.bSendCRLFAtEndOfJob)
             text += "\r\n";
@@ -217,8 +220,6 @@ void PrintJob::Output(std::string text, Flush reason, bool bEndJob, bool dsc)
 bool PrintJob::WriteFile(const std::string& stream, bool jobEnds)
 {
     std::string text = Replace(stream, kDscNL, "\r\n");
-    if (Wnd.bRemoveLeadingFF && !m_jobOutput)
-        text = DropLeadingFormFeed(text);
     if (Wnd.bConvertFFtoCRLF)
         text = Replace(text, kFF, "\r\n");
     const std::string path = PrintFilePath(Wnd.szPrintFileName);
@@ -269,9 +270,8 @@ void PrintJob::BreakPage()
 // Text runs between controls go to the device at the current cell: CR LF (or a DSC NL)
 // ends a line, a lone CR prints over the line from its start, a backspace steps back one
 // cell, FF ends the page.
-void PrintJob::PrintText(const std::string& stream)
+void PrintJob::PrintText(const std::string& text)
 {
-    const std::string text = Wnd.bRemoveLeadingFF && !m_jobOutput ? DropLeadingFormFeed(stream) : stream;
     m_jobOutput = m_jobOutput || !text.empty();
     const ScsFormat& f = m_decoder.Format();
     std::string run;
