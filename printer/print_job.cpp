@@ -151,13 +151,11 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
             HostLog("CreateFile [%s] failed: %d", path.c_str(), errno);
     } else if (!m_documentOpen) {
         const std::string title = "Print File from Orvane (LU Type " + std::to_string(dsc ? 3 : 1) + ")";
-        ok = m_device && m_device->Begin(title);
+        ok = m_device && m_device->Begin(title); // the device logs why it refused
         if (ok) {
             m_documentOpen = true;
             m_line = m_column = 0;
             Wnd.nDocPages = 0;
-        } else {
-            HostLog("** ERROR ** Failed to start document");
         }
     }
     if (!ok) {
