@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/message_box.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
@@ -81,17 +82,9 @@ std::string PrintFilePath(const std::string& name)
     return !name.empty() && name[0] == '/' ? name : JoinPath(Wnd.strUserDir, name);
 }
 
-int PrintJob::State() const
-{
-    std::lock_guard<std::mutex> l(m_lock);
-    return Wnd.nPrintJobState;
-}
+int PrintJob::State() const { return PrintJobState(); }
 
-void PrintJob::SetState(int state)
-{
-    std::lock_guard<std::mutex> l(m_lock);
-    Wnd.nPrintJobState = state;
-}
+void PrintJob::SetState(int state) { SetPrintJobState(state); }
 
 void PrintJob::Repaint() { CallPeer(Peers().InvalidatePresentation); }
 
@@ -178,11 +171,8 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
 
 void PrintJob::EndBookkeeping()
 {
-    {
-        std::lock_guard<std::mutex> l(m_lock);
-        Wnd.nPrintJobState = Cancelled(Wnd.nPrintJobState) ? kJobCancelledEnded : kJobEnded;
-        ++Wnd.nPrintJobs;
-    }
+    UpdatePrintJobState([](int state) { return Cancelled(state) ? kJobCancelledEnded : kJobEnded; });
+    ++Wnd.nPrintJobs;
     m_startReported = false;
     Repaint();
 }
