@@ -1,6 +1,7 @@
 #include "host/tn3270.h"
 
 #include "core/message_box.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
 #include "host/data_stream_hooks.h"
@@ -387,7 +388,7 @@ void CTn3270::ProcessRecord(const Tn3270Record& r)
     if (m_nReadState != RS_RPQ_OUTSTANDING) // the record ends that wait itself, unlocking the keyboard
         m_nReadState = RS_NONE;
     m_nSenseCode = 0;
-    bool printJobRunning = Wnd.nPrintJobState == 2;
+    bool printJobRunning = PrintJobState() == 2;
     if (r.dataType == TN_HEADER_SCS_DATA) {
         DataStreamHooks().DecodeSCSData(r.data, r.length, !printJobRunning, false);
     } else if (r.dataType == TN_HEADER_PRINT_EOJ) {

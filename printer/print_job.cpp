@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/message_box.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
@@ -81,17 +82,9 @@ std::string PrintFilePath(const std::string& name)
     return !name.empty() && name[0] == '/' ? name : JoinPath(Wnd.strUserDir, name);
 }
 
-int PrintJob::State() const
-{
-    std::lock_guard<std::mutex> l(m_lock);
-    return Wnd.nPrintJobState;
-}
+int PrintJob::State() const { return PrintJobState(); }
 
-void PrintJob::SetState(int state)
-{
-    std::lock_guard<std::mutex> l(m_lock);
-    Wnd.nPrintJobState = state;
-}
+void PrintJob::SetState(int state) { SetPrintJobState(state); }
 
 void PrintJob::Repaint() { CallPeer(Peers().InvalidatePresentation); }
 
@@ -112,7 +105,6 @@ void PrintJob::DecodeSCSData(const std::uint8_t* data, std::size_t length, bool 
             m_decoder.BeginJob();
             LoadForm();
             m_jobOutput = false;
-            m_startReported = false;
         }
         m_decoder.SetSettings(ScsSettingsFromWnd());
         std::vector<std::uint8_t> out;
@@ -139,8 +131,6 @@ bool PrintJob::StartPrintJob(bool bBeginJob) { return Start(bBeginJob, true); }
 
 bool PrintJob::Start(bool bBeginJob, bool dsc)
 {
-    if (bBeginJob)
-        m_startReported = false;
     bool ok = true;
     if (ToFile()) {
         SetText(Wnd.szPrintFileName, Wnd.szPrinterFileName);
@@ -154,25 +144,26 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
             HostLog("CreateFile [%s] failed: %d", path.c_str(), errno);
     } else if (!m_documentOpen) {
         const std::string title = "Print File from Orvane (LU Type " + std::to_string(dsc ? 3 : 1) + ")";
-        ok = m_device && m_device->Begin(title);
+        ok = m_device && m_device->Begin(title); // the device logs why it refused
         if (ok) {
             m_documentOpen = true;
             m_line = m_column = 0;
             Wnd.nDocPages = 0;
-        } else {
-            HostLog("** ERROR ** Failed to start document");
         }
     }
     if (!ok) {
         HostLog("**ERROR**  Failed to start print operation, sending sense code 0x0801");
         SetSense(0x0801);
         SetState(kJobFailed);
-        if (!m_startReported)
+        if (!m_startReported) // once until the job ends or a start succeeds
             ErrorBoxFromThread(IDS_PRINT_START_FAILED);
         m_startReported = true;
-    } else if (dsc) {
-        SetState(kJobRunning);
-        PS.m_bLeadingNewLine = 0;
+    } else {
+        m_startReported = false;
+        if (dsc) {
+            SetState(kJobRunning);
+            PS.m_bLeadingNewLine = 0;
+        }
     }
     Repaint();
     return ok;
@@ -180,11 +171,9 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
 
 void PrintJob::EndBookkeeping()
 {
-    {
-        std::lock_guard<std::mutex> l(m_lock);
-        Wnd.nPrintJobState = Cancelled(Wnd.nPrintJobState) ? kJobCancelledEnded : kJobEnded;
-        ++Wnd.nPrintJobs;
-    }
+    UpdatePrintJobState([](int state) { return Cancelled(state) ? kJobCancelledEnded : kJobEnded; });
+    ++Wnd.nPrintJobs;
+    m_startReported = false;
     Repaint();
 }
 
@@ -196,6 +185,8 @@ void PrintJob::Output(std::string text, Flush reason, bool bEndJob, bool dsc)
         EndBookkeeping();
     if (Cancelled(State()) || failed)
         text.clear();
+    if (dsc && Wnd.bRemoveLeadingFF && !m_jobOutput) // the decoder drops an SCS job's own
+        text = DropLeadingFormFeed(text);
     if (jobEnds && !failed) {
         if (Wnd.bSendCRLFAtEndOfJob)
             text += "\r\n";
@@ -217,8 +208,6 @@ void PrintJob::Output(std::string text, Flush reason, bool bEndJob, bool dsc)
 bool PrintJob::WriteFile(const std::string& stream, bool jobEnds)
 {
     std::string text = Replace(stream, kDscNL, "\r\n");
-    if (Wnd.bRemoveLeadingFF && !m_jobOutput)
-        text = DropLeadingFormFeed(text);
     if (Wnd.bConvertFFtoCRLF)
         text = Replace(text, kFF, "\r\n");
     const std::string path = PrintFilePath(Wnd.szPrintFileName);
@@ -269,9 +258,8 @@ void PrintJob::BreakPage()
 // Text runs between controls go to the device at the current cell: CR LF (or a DSC NL)
 // ends a line, a lone CR prints over the line from its start, a backspace steps back one
 // cell, FF ends the page.
-void PrintJob::PrintText(const std::string& stream)
+void PrintJob::PrintText(const std::string& text)
 {
-    const std::string text = Wnd.bRemoveLeadingFF && !m_jobOutput ? DropLeadingFormFeed(stream) : stream;
     m_jobOutput = m_jobOutput || !text.empty();
     const ScsFormat& f = m_decoder.Format();
     std::string run;

@@ -1,13 +1,13 @@
 // Print jobs of a printer session: SCS records through the decoder and DSC page images of
-// the presentation space, to a print file or to a print device. Job state is kept under
-// one lock; the device is used only by the thread that calls the job (the printer thread).
+// the presentation space, to a print file or to a print device. The job state changes
+// through core/print_job_state.h; the device is used only by the thread that calls the job
+// (the printer thread).
 #pragma once
 
 #include "printer/print_device.h"
 #include "printer/scs_decoder.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,7 +62,6 @@ private:
 
     IPrintDevice* m_device;
     ScsDecoder m_decoder;
-    mutable std::mutex m_lock; // the job state, read by the UI
     bool m_documentOpen = false;
     bool m_jobOutput = false;  // something of the job went out: leading form feeds are kept
     bool m_startReported = false;

@@ -1,6 +1,7 @@
 #include "terminal/status_bar.h"
 
 #include "core/audit_log.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
 #include "platform/ui_sink.h"
@@ -134,7 +135,7 @@ void CStatusBarTools::StatusBar_Connection()
     Trace("CStatusBarTools::StatusBar_Connection(): check for SessionType...");
     if (host.sessionType != 2) {
         SetText(Wnd.szIdleStatusText, text);
-        Wnd.nPrintJobState = PrintJobStateForStatus(text, Wnd.nPrintJobState);
+        UpdatePrintJobState([&](int state) { return PrintJobStateForStatus(text, state); });
         Wnd.bScreenBitmapValid = 0;
         UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 0);
     }

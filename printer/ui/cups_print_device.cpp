@@ -62,17 +62,30 @@ std::optional<QString> CupsQueueFor(const std::string& printerName)
     return name;
 }
 
+void ApplyPaperSize(QPrinter& printer, const PrinterProperties& properties)
+{
+    if (!(properties.fields & kFieldPaperSize))
+        return;
+    const QPageSize paper(QPageSize::id(properties.paperSize));
+    if (paper.isValid())
+        printer.setPageSize(paper);
+}
+
 CupsPrintDevice::~CupsPrintDevice() { End(); }
 
 bool CupsPrintDevice::Begin(const std::string& title)
 {
     const std::optional<QString> queue = CupsQueueFor(Wnd.szPrinterName);
-    if (!queue)
+    if (!queue) {
+        Log("** ERROR ** CreateDC failed to get Wnd.hPrinterDC");
         return false;
+    }
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setPrinterName(*queue);
     m_printer->setDocName(QString::fromStdString(title));
     m_printer->setCopyCount(std::max(1, int(Wnd.nPrinterCopies)));
+    if (PropertiesNamePrinter(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize, Wnd.szPrinterName))
+        ApplyPaperSize(*m_printer, ReadPrinterProperties(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize));
     m_printer->setPageOrientation(Wnd.nPrinterOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!m_painter.begin(m_printer.get())) {
         Log("** ERROR ** Failed to start document");

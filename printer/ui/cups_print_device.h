@@ -5,6 +5,7 @@
 #pragma once
 
 #include "printer/print_device.h"
+#include "printer/printer_properties.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -16,6 +17,9 @@
 std::optional<QString> DefaultCupsQueue();
 // The CUPS queue that [Printer] PrinterName names, or none.
 std::optional<QString> CupsQueueFor(const std::string& printerName);
+
+// The paper of a properties block, when it names a known one.
+void ApplyPaperSize(QPrinter& printer, const PrinterProperties& properties);
 
 class CupsPrintDevice : public IPrintDevice {
 public:

@@ -103,11 +103,7 @@ std::optional<std::vector<unsigned char>> EditPrinterProperties(QWidget* owner, 
     p.fields |= kFieldOrientation | kFieldCopies;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(*queue);
-    if (p.fields & kFieldPaperSize) {
-        const QPageSize paper(QPageSize::id(p.paperSize));
-        if (paper.isValid())
-            printer.setPageSize(paper);
-    }
+    ApplyPaperSize(printer, p);
     printer.setPageOrientation(p.orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QPageSetupDialog dialog(&printer, owner);

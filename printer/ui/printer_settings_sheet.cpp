@@ -228,6 +228,8 @@ public:
     {
         setObjectName(QStringLiteral("dlgPrinterSettings"));
         setWindowTitle(title);
+        setWindowFlag(Qt::WindowContextHelpButtonHint);
+        InstallDialogHelp(this);
         auto* layout = new QVBoxLayout(this);
         auto* tabs = new QTabWidget(this);
         m_sendTo = new CConfigurePrinterSendTo(tabs);

@@ -1,6 +1,6 @@
 #include "printer/ui/printer_tray_icon.h"
 
-#include "core/wnd_data.h"
+#include "core/print_job_state.h"
 #include "platform/ui_sink.h"
 #include "printer/printer_tray_tip.h"
 #include "terminal/messages.h"
@@ -27,7 +27,7 @@ bool CPrinterTrayIcon::Available() { return QSystemTrayIcon::isSystemTrayAvailab
 
 void CPrinterTrayIcon::Refresh()
 {
-    const int state = Wnd.nPrintJobState;
+    const int state = PrintJobState();
     if (state == m_state)
         return;
     m_state = state;

@@ -1,6 +1,7 @@
 #include "core/ui/window_helpers.h"
 
 #include "platform/string_table.h"
+#include "tests/support/help_popup.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -44,14 +45,6 @@ TEST(WindowHelpers, FlushDropsOnlyMouseEvents)
     QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {}));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.mouse, 1); // the filter is gone afterwards
-}
-
-bool HelpPopupShown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && QString(w->metaObject()->className()) == "QWhatsThat")
-            return true;
-    return false;
 }
 
 TEST(WindowHelpers, ControlHelpNeedsBothIdsAndAText)

@@ -3,6 +3,7 @@
 #include "print_job_fixture.h"
 #include "tests/session/session_fixture.h"
 
+#include "platform/string_table.h"
 #include "printer/printer_session.h"
 
 #include <filesystem>
@@ -42,15 +43,16 @@ protected:
     }
 
     // Binds the LU, then sends each job's records and its PRINT-EOJ, every record answered
-    // with a positive response.
-    void Serve(std::uint8_t luType, const std::vector<std::vector<Bytes>>& jobs)
+    // with a positive response (negative ones with `negative`).
+    void Serve(std::uint8_t luType, const std::vector<std::vector<Bytes>>& jobs, bool negative = false)
     {
         FakeTn3270Host host;
         Tn3270eNegotiation(host, "IBM-3287-1", "PRT01", Raw({0, 1, 2, 3, 4}), Raw({0, 2, 3}));
         host.Send(Cat({Raw({3, 0, 0, 0, 1}), Bind(luType), kEor}));
         std::uint8_t seq = 2;
         auto send = [&](std::uint8_t type, const Bytes& data) {
-            host.Send(Cat({Raw({type, 0, 2, 0, seq}), data, kEor})).ExpectRecord(Raw({2, 0, 0, 0, seq, 0}));
+            host.Send(Cat({Raw({type, 0, 2, 0, seq}), data, kEor}))
+                .ExpectRecord(Raw({2, 0, negative, 0, seq, std::uint8_t(negative ? 2 : 0)}));
             ++seq;
         };
         for (const auto& job : jobs) {
@@ -92,6 +94,16 @@ TEST_F(FakeHostPrinterTest, JobPrintingNothingLeavesNoFile)
     Serve(1, {{Raw({0x0C})}});
     EXPECT_EQ(PrintFile(), "<none>");
     EXPECT_EQ(Wnd.nPrintJobs, 1);
+}
+
+// A print file that cannot be opened fails every record of the job with sense 0x0801, and
+// the user hears of it once per job.
+TEST_F(FakeHostPrinterTest, FailedStartIsReportedOncePerJob)
+{
+    std::filesystem::create_directory(dir.File("print.txt"));
+    Serve(1, {{Ebcdic("A"), Ebcdic("B"), Ebcdic("C")}, {Ebcdic("D")}}, true);
+    EXPECT_EQ(sink.Boxes(), std::vector<std::string>(2, LoadResString(61215).value_or("<missing>")));
+    EXPECT_EQ(Wnd.nPrintJobs, 2);
 }
 
 // A 3270 Write of 100 characters with the WCC's print-line length: lines of that length,

@@ -6,7 +6,22 @@
 
 namespace {
 
-using PrintJobTest = PrintJobFixture;
+class PrintJobTest : public PrintJobFixture {
+protected:
+    // One DSC job whose page image is `image`, ended by its record.
+    void DscJob(const std::string& image)
+    {
+        Wnd.nSessionType = 3;
+        PS.Resize(24, 80);
+        std::copy(image.begin(), image.end(), PS.m_pChars.begin());
+        PS.m_nHighWater = int(image.size()) - 1;
+        PS.m_bLeadingNewLine = 0;
+        Wnd.bPrintBufferPrinted = 0;
+        PrintJob job(&device);
+        ASSERT_TRUE(job.StartPrintJob(true));
+        job.FinishPrintRecord(true);
+    }
+};
 
 TEST_F(PrintJobTest, TwoJobsAppendToOneFileInTheUserFolderKeepingPageBreaks)
 {
@@ -17,6 +32,27 @@ TEST_F(PrintJobTest, TwoJobsAppendToOneFileInTheUserFolderKeepingPageBreaks)
     EXPECT_EQ(Wnd.nPrintJobState, 1);
     EXPECT_EQ(Wnd.nPrintJobs, 2);
     EXPECT_TRUE(device.calls.empty());
+}
+
+// The decoder drops the job's first form feed; the second one is a page break on either
+// destination. A DSC page image loses its own leading form feed.
+TEST_F(PrintJobTest, OnlyTheJobsFirstFormFeedIsDropped)
+{
+    PrintJob fileJob(&device);
+    Job(fileJob, {Cat({{0x0C, 0x0C}, E("A")})});
+    EXPECT_EQ(PrintFile(), "\fA");
+
+    SetText(Wnd.szPrintTo, "Printer");
+    PrintJob printerJob(&device);
+    Job(printerJob, {Cat({{0x0C, 0x0C}, E("A")})});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin Print File from Orvane (LU Type 1)", "page",
+                                                      "text 0,0 A", "end"}));
+
+    std::filesystem::remove(dir.File("print.txt"));
+    SetText(Wnd.szPrintTo, "File");
+    Wnd.nDSCLineLength = 0;
+    DscJob("\f\fB");
+    EXPECT_EQ(PrintFile(), "\fB");
 }
 
 TEST_F(PrintJobTest, AppendOffTruncatesAtTheJobsFirstRecordOnly)
@@ -110,18 +146,11 @@ TEST_F(PrintJobTest, CancelledJobPrintsNothingAndTheNextRuns)
 
 TEST_F(PrintJobTest, DscLinesOfTheWccLength)
 {
-    Wnd.nSessionType = 3;
     Wnd.nDSCLineLength = 40;
-    CPresentationSpace& ps = PS;
-    ps.Resize(24, 80);
+    std::string image;
     for (int k = 0; k < 100; ++k)
-        ps.m_pChars[std::size_t(k)] = std::uint8_t('a' + k % 26);
-    ps.m_nHighWater = 99;
-    ps.m_bLeadingNewLine = 0;
-    Wnd.bPrintBufferPrinted = 0;
-    PrintJob job(&device);
-    ASSERT_TRUE(job.StartPrintJob(true));
-    job.FinishPrintRecord(true);
+        image += char('a' + k % 26);
+    DscJob(image);
     const std::string text = PrintFile();
     ASSERT_EQ(text.size(), 3u * 42u);
     EXPECT_EQ(text.substr(40, 2), "\r\n");

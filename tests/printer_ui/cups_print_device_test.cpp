@@ -4,6 +4,7 @@
 
 #include "tests/printer/print_job_fixture.h"
 
+#include "printer/printer_properties.h"
 #include "printer/printer_session.h"
 #include "printer/ui/cups_print_device.h"
 #include "tests/core/fake_ui_sink.h"
@@ -32,6 +33,13 @@ std::string PdfText(const std::string& pdf, int page)
 {
     const std::string p = std::to_string(page);
     return CommandOutput("pdftotext -layout -f " + p + " -l " + p + " '" + pdf + "' - 2>&1");
+}
+
+std::string PdfPageSize(const std::string& pdf)
+{
+    std::smatch m;
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>&1");
+    return std::regex_search(info, m, std::regex("Page size:[^(]*\\((\\w+)\\)")) ? std::string(m[1]) : "<none>";
 }
 
 std::string Squeezed(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
@@ -101,6 +109,34 @@ TEST_F(CupsPrintTest, JobIsOneDocumentWithItsTitleCopiesPagesAndText)
     EXPECT_EQ(Squeezed(PdfText(job->pdf, 3)), "PAGE THREE ");
     EXPECT_EQ(cups->JobCount(), firstJob) << "one CUPS job per document";
     EXPECT_EQ(Wnd.nPrintJobState, 1);
+}
+
+// The paper chosen in Properties is the paper of the job; a block of another printer is not
+// this printer's choice.
+TEST_F(CupsPrintTest, JobIsPrintedOnThePaperOfThePrintersProperties)
+{
+    struct Case {
+        const char* device;
+        int paper; // Windows paper id
+        std::string pdfPaper;
+    };
+    const bool letterByDefault = QPrinter(QPrinter::HighResolution).pageLayout().pageSize().id() == QPageSize::Letter;
+    const Case cases[] = {{"Second", 1, "letter"},
+                          {"Second", 9, "A4"},
+                          {"Capture", letterByDefault ? 9 : 1, letterByDefault ? "letter" : "A4"}};
+    for (const Case& c : cases) {
+        NewPrinterProperties(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize, c.device, 1, kPortrait);
+        PrinterProperties p = ReadPrinterProperties(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize);
+        p.paperSize = c.paper;
+        p.fields |= kFieldPaperSize;
+        WritePrinterProperties(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize, p);
+        Job({E("PAPER")});
+        const auto job = cups->WaitForJob(firstJob++);
+        ASSERT_TRUE(job) << c.device << " " << c.paper;
+        EXPECT_EQ(PdfPageSize(job->pdf), c.pdfPaper) << c.device << " " << c.paper;
+    }
+    delete[] Wnd.pPrinterDevMode;
+    Wnd.pPrinterDevMode = nullptr;
 }
 
 TEST_F(CupsPrintTest, FormFeedCommandPrintsOneEmptyPageOnTheDefaultQueue)

@@ -4,14 +4,21 @@
 #include "private_cups.h"
 
 #include "core/wnd_data.h"
+#include "core/ui/window_helpers.h"
 #include "platform/string_table.h"
 #include "printer/printer_properties.h"
 #include "printer/ui/printer_settings_sheet.h"
 #include "tests/core/fake_ui_sink.h"
+#include "tests/support/help_popup.h"
 #include "tests/support/on_modal_open.h"
 #include "tests/support/string_table_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QWhatsThis>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +188,35 @@ TEST_F(PrinterSheetTest, PropertiesIsThePageSetupOfTheQueueAndItsChangeAloneIsKe
     EXPECT_TRUE(p.fields & kFieldPaperSize);
     EXPECT_GT(p.paperSize, 0) << "the queue's paper as its DMPAPER number";
     EXPECT_EQ(Wnd.nPrinterOrientation, kLandscape);
+}
+
+// F1 on the focused control and a right click on any control of either page show its help.
+TEST_F(PrinterSheetTest, F1AndRightClickShowTheHelpOfEachControl)
+{
+    std::vector<std::string> missing;
+    Run([&](QDialog& d) {
+        for (QWidget* control : d.findChildren<QWidget*>(QRegularExpression("^ctl\\d+$"))) {
+            const unsigned id = control->objectName().mid(3).toUInt();
+            if (id == 1 || id == 2 || id == 12321 || id == 5008 || id == 5009)
+                continue; // the sheet's buttons, and the two checks without a meaning
+            if (!LoadResString(HelpIdOf(id)))
+                missing.push_back(std::to_string(id));
+        }
+        auto& copies = Ctl<QSpinBox>(d, kSendTo, 5183);
+        copies.setFocus();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(&copies, &f1);
+        EXPECT_TRUE(HelpPopupShown()) << "F1";
+        QWhatsThis::hideText();
+        auto& landscape = Ctl<QRadioButton>(d, kSendTo, 5180);
+        const QPoint at = landscape.mapToGlobal(QPoint(3, 3));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), at);
+        QApplication::sendEvent(&landscape, &click);
+        EXPECT_TRUE(HelpPopupShown()) << "right click";
+        QWhatsThis::hideText();
+        Button(d, 2);
+    });
+    EXPECT_EQ(missing, std::vector<std::string>()) << "controls without a help text";
 }
 
 TEST_F(PrinterSheetTest, PreferencesStoreTheirSevenSettingsAndTheSnaControlsFollowTheConnection)

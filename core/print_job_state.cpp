@@ -1,0 +1,28 @@
+#include "core/print_job_state.h"
+
+#include "core/wnd_data.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_jobStateLock;
+} // namespace
+
+int PrintJobState()
+{
+    std::lock_guard<std::mutex> l(g_jobStateLock);
+    return Wnd.nPrintJobState;
+}
+
+void SetPrintJobState(int state)
+{
+    std::lock_guard<std::mutex> l(g_jobStateLock);
+    Wnd.nPrintJobState = state;
+}
+
+int UpdatePrintJobState(const std::function<int(int)>& next)
+{
+    std::lock_guard<std::mutex> l(g_jobStateLock);
+    Wnd.nPrintJobState = next(Wnd.nPrintJobState);
+    return Wnd.nPrintJobState;
+}

@@ -1,0 +1,10 @@
+// The print job state Wnd.nPrintJobState: the printer thread and the status bar change it,
+// each change one step under one lock.
+#pragma once
+
+#include <functional>
+
+int PrintJobState();
+void SetPrintJobState(int state);
+// Replaces the state by `next`(state) in one step; returns the new state.
+int UpdatePrintJobState(const std::function<int(int)>& next);
