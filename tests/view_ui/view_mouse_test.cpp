@@ -2,7 +2,9 @@
 
 #include "automation/macro_ui.h"
 #include "host/code_page.h"
+#include "terminal/hot_spot_run.h"
 #include "terminal/hot_spots.h"
+#include "terminal/key_actions.h"
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_mouse.h"
 
@@ -130,6 +132,23 @@ TEST_F(ViewMouseTest, AClickDuringAHostWriteNeverRunsAStaleButton)
     host.join();
     EXPECT_TRUE(session.sent.empty());
     EXPECT_TRUE(HotSpots().buttons.empty());
+}
+
+// Through the window, as the window system delivers it: press, release, double click,
+// release. The button runs once.
+TEST_F(ViewMouseTest, ADoubleClickRunsAHotSpotOnce)
+{
+    ShowPf3ExitButton();
+    ASSERT_EQ(HotSpots().buttons.size(), 1u);
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = view->viewport()->mapTo(frame.get(), At(3, 2));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    Wnd.nKeyboardLock = kLockFree; // the host answers the first PF3
+    session.m_nReadState = RS_NONE;
+    ContinueHotSpotKeys(); // what a second run of the button would have left to type
+    EXPECT_EQ(session.sent.size(), 1u);
 }
 
 } // namespace
