@@ -1,5 +1,6 @@
 #include "terminal/hot_spot_run.h"
 
+#include "automation/hllapi_intercept.h"
 #include "automation/key_strokes.h"
 #include "host/session.h"
 #include "terminal/key_dispatch.h"
@@ -31,7 +32,9 @@ bool ContinueHotSpotKeys()
             return true;
         const KeyStroke stroke = waiting.front();
         waiting.pop_front();
-        TypeKeyStrokes({stroke}, false);
+        // A character goes to a WinHLLAPI client's keystroke interception first.
+        if (stroke.key || !InterceptChar(stroke.ch))
+            TypeKeyStrokes({stroke}, false);
     }
     return false;
 }

@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-// Starts typing a key string (characters and "<Key>" names); true when strokes still wait
-// for the session to take input again, to be typed by ContinueHotSpotKeys.
+// Starts typing a key string (characters and "<Key>" names; characters are offered to
+// keystroke interception first); true when strokes still wait for the session to take
+// input again, to be typed by ContinueHotSpotKeys.
 bool StartHotSpotKeys(std::string_view keys);
 // Types the waiting strokes while the session takes input; true while some still wait.
 bool ContinueHotSpotKeys();

@@ -1,5 +1,7 @@
 #include "terminal/key_table_text.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kTabWidth = 8;
@@ -37,4 +39,10 @@ std::vector<std::string> KeyTableLines(std::string_view text)
     if (!line.empty())
         AddLine(lines, std::move(line));
     return lines;
+}
+
+KeyTableOrigin KeyTableWindowOrigin(int screenWidth, int screenHeight, int width, int height)
+{
+    constexpr int kAlign = 8;
+    return {std::max(0, (screenWidth + 4 - width) / kAlign * kAlign), std::max(0, screenHeight - 20 - height)};
 }

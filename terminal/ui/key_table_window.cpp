@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -45,6 +46,8 @@ void OnDefaultKeyboardTable()
     auto* w = new QPlainTextEdit;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_QuitOnClose, false);
+    w->setObjectName("keyboardTable");
+    w->setWindowIcon(w->style()->standardIcon(QStyle::SP_MessageBoxInformation));
     w->setReadOnly(true);
     w->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -55,8 +58,9 @@ void OnDefaultKeyboardTable()
     const QFontMetrics metrics(font);
     w->resize(metrics.horizontalAdvance('M') * 40, metrics.lineSpacing() * 20);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        w->move(area.right() + 1 - w->width() - 8, area.bottom() + 1 - w->height() - 40);
+        const QRect area = screen->geometry();
+        const KeyTableOrigin at = KeyTableWindowOrigin(area.width(), area.height(), w->width(), w->height());
+        w->move(area.x() + at.x, area.y() + at.y);
     }
     Window() = w;
     w->show();

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <tuple>
 
 CTerminalView::CTerminalView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -263,11 +264,13 @@ void CTerminalView::UpdateScrollRanges()
     const ScrollAxis y = ComputeScrollAxis(content.height, viewport()->height(), Wnd.nScrollY);
     Wnd.nScrollX = x.offset;
     Wnd.nScrollY = y.offset;
-    // Qt's range is of the offset: 0 to maximum - page.
-    const std::pair<QScrollBar*, ScrollAxis> bars[] = {{horizontalScrollBar(), x}, {verticalScrollBar(), y}};
-    for (const auto& [bar, axis] : bars) {
+    // Qt's range is of the offset: 0 to maximum - page. A line is one cell.
+    const std::tuple<QScrollBar*, ScrollAxis, int> bars[] = {{horizontalScrollBar(), x, Wnd.nCharWidth},
+                                                            {verticalScrollBar(), y, Wnd.nCharHeight}};
+    for (const auto& [bar, axis, line] : bars) {
         bar->setRange(0, std::max(0, axis.maximum - axis.page));
         bar->setPageStep(axis.page);
+        bar->setSingleStep(std::max(1, line));
         bar->setValue(axis.offset);
     }
 }

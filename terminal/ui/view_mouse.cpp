@@ -141,28 +141,41 @@ void CViewMouse::Press(QMouseEvent& e)
         m_downOnScreen = false;
         return;
     }
-    if (Wnd.bUseHotSpots) {
-        RescanHotSpots();
-        if (const CHotSpotButton* b = HotSpots().HitTest(image.x(), image.y())) {
-            m_hotSpotClick = true;
-            const CHotSpotButton button = *b;
-            m_view.setFocus();
-            if (button.strAction.empty())
-                return;
-            if (button.nKind == kHotSpotMacro)
-                StartMacroByName(button.strAction);
-            else if (button.nKind == kHotSpotOpen)
-                OpenHotSpot(button.strAction);
-            else if (StartHotSpotKeys(button.strAction))
-                m_keysTimer.start();
-            return;
-        }
+    if (std::optional<CHotSpotButton> hit = CurrentHotSpotAt(image)) {
+        m_hotSpotClick = true;
+        RunHotSpot(*hit);
+        return;
     }
     if (std::optional<Cell> cell = CellAt(e.position().toPoint(), false)) {
         Wnd.bMouseSelecting = 1;
         m_anchor = *cell;
         m_anchorPixel = image;
     }
+}
+
+// The button under a point of the screen image as the screen stands now: a host write
+// holds the host-update lock until it has asked for the rescan, so none can slip between.
+std::optional<CHotSpotButton> CViewMouse::CurrentHotSpotAt(QPoint image)
+{
+    if (!Wnd.bUseHotSpots)
+        return std::nullopt;
+    MutexLock lock(Wnd.hHostUpdateMutex);
+    RescanHotSpots();
+    const CHotSpotButton* b = HotSpots().HitTest(image.x(), image.y());
+    return b ? std::optional<CHotSpotButton>(*b) : std::nullopt;
+}
+
+void CViewMouse::RunHotSpot(const CHotSpotButton& button)
+{
+    m_view.setFocus();
+    if (button.strAction.empty())
+        return;
+    if (button.nKind == kHotSpotMacro)
+        StartMacroByName(button.strAction);
+    else if (button.nKind == kHotSpotOpen)
+        OpenHotSpot(button.strAction);
+    else if (StartHotSpotKeys(button.strAction))
+        m_keysTimer.start();
 }
 
 // An "open" hot spot: refused under the run restriction; a failure is reported.

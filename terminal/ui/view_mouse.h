@@ -4,6 +4,8 @@
 // writes clicks and drags in cells; playback calls the same cell-level handlers.
 #pragma once
 
+#include "terminal/hot_spots.h"
+
 #include <QPoint>
 #include <QTimer>
 
@@ -46,6 +48,8 @@ private:
     std::optional<Cell> CellAt(QPoint at, bool limit) const;
     bool DisplayConnected() const;
     void RescanHotSpots();
+    std::optional<CHotSpotButton> CurrentHotSpotAt(QPoint image);
+    void RunHotSpot(const CHotSpotButton& button);
     void OpenHotSpot(const std::string& target);
     void MarkCells(Cell from, Cell to);
     void MoveCursorTo(Cell cell);

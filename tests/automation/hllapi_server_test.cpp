@@ -2,6 +2,7 @@
 
 #include "automation/hllapi_intercept.h"
 #include "platform/runtime_socket.h"
+#include "terminal/hot_spot_run.h"
 #include "terminal/key_actions.h"
 #include "terminal/key_function_codes.h"
 
@@ -178,6 +179,17 @@ TEST_F(HllapiServerTest, KeyQueuesAreBounded)
         EXPECT_TRUE(InterceptChar('k'));
     EXPECT_EQ(server->keys.post.size(), kMaxQueuedKeys);
     EXPECT_EQ(server->keys.getKey.size(), kMaxQueuedKeys);
+}
+
+TEST_F(HllapiServerTest, HotSpotCharactersGoToKeystrokeInterception)
+{
+    EXPECT_EQ(Run(1, Sync(50, "x ", 2)).code, 0);
+    PS.m_nCursor = 7;
+    EXPECT_FALSE(StartHotSpotKeys("ab<Enter>"));
+    EXPECT_EQ(server->keys.post, (std::deque<std::string>{"Aa", "Ab"}));
+    EXPECT_EQ(Text(7, 2), "__"); // intercepted, not typed
+    ASSERT_EQ(Sent().size(), 1u); // the named key runs its action
+    EXPECT_EQ(Sent()[0][0], AID_ENTER);
 }
 
 TEST_F(HllapiServerTest, CopyStringFunctionsCountTheirOwnCharacters)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -92,6 +93,9 @@ TEST(HotSpotScan, ButtonsByScreenAndDefinitions)
         {"matches of one text never overlap", {"aaaa"}, {Def("aa", true, false, false)},
          {Cells(1, 0, 2), Cells(3, 0, 2)}},
         {"PF3 Exit in one row", {"PF3 Exit"}, {Def("PF3 Exit", true, true, true)}, {Cells(1, 0, 8)}},
+        {"case rule: accented letters of the PC code page fold", {"x \xE9t\xE9"}, {Def("\xC9T\xC9", false, true, true)},
+         {Cells(3, 0, 3)}},
+        {"blanks: a longer word is no match", {"Exits", " Exit."}, {Def("Exit", false, true, true)}, {}},
     };
     for (const Case& c : cases) {
         std::vector<CHotSpotDef> defs = c.defs;
@@ -143,6 +147,75 @@ TEST(HotSpotScan, AgreesWithAPlainSearchOnRandomScreens)
         for (std::size_t from = 0; from <= text.size(); from += 1 + random() % 5)
             ASSERT_EQ(FindHotSpotPattern(text, pattern, from, fold), plain(text, pattern, from, fold))
                 << "text '" << text << "' pattern '" << pattern << "' from " << from << " fold " << fold;
+    }
+}
+
+// The buttons as a plain reading of the rules finds them, cell by cell on the rows: a
+// definition's matches taken left to right and top to bottom, each starting behind the
+// previous one (with its blanks); a match that overlaps an earlier button is dropped.
+std::vector<CHotSpotButton> PlainScan(const std::vector<std::string>& rows, std::size_t cols,
+                                      const std::vector<CHotSpotDef>& defs)
+{
+    std::vector<CHotSpotButton> buttons;
+    auto same = [](char a, char b, bool fold) { return fold ? HotSpotUpper(a) == HotSpotUpper(b) : a == b; };
+    for (const CHotSpotDef& d : defs) {
+        const std::size_t n = d.strText.size();
+        std::size_t nextStart = 0; // in the screen text: a blank, then each row and a blank
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c + n <= cols; ++c) {
+                const std::size_t start = 1 + r * (cols + 1) + c - (d.bBlankBefore ? 1 : 0);
+                bool match = start >= nextStart && (!d.bBlankBefore || c == 0 || rows[r][c - 1] == ' ') &&
+                             (!d.bBlankAfter || c + n == cols || rows[r][c + n] == ' ');
+                for (std::size_t i = 0; match && i < n; ++i)
+                    match = same(rows[r][c + i], d.strText[i], !d.bMatchCase);
+                if (!match)
+                    continue;
+                nextStart = start + n + d.bBlankBefore + d.bBlankAfter;
+                const HotSpotRect rect = Cells(static_cast<int>(c + 1), static_cast<int>(r), static_cast<int>(n));
+                if (std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b.rect.Overlaps(rect); }))
+                    continue;
+                CHotSpotButton& b = buttons.emplace_back();
+                b.rect = rect;
+                b.strText = rows[r].substr(c, n);
+                b.strAction = d.strAction;
+            }
+        }
+    }
+    return buttons;
+}
+
+TEST(HotSpotScan, AgreesWithAPlainReadingOnRandomScreens)
+{
+    std::mt19937 random(2024);
+    const std::string alphabet = "PFpf1= \xE9\xC9";
+    auto pick = [&](std::size_t length) {
+        std::string s(length, ' ');
+        for (char& ch : s)
+            ch = alphabet[random() % alphabet.size()];
+        return s;
+    };
+    constexpr std::size_t kCols = 12;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < 3; ++r)
+            rows.push_back(pick(kCols));
+        std::vector<CHotSpotDef> defs;
+        for (std::size_t i = 0, count = 1 + random() % 4; i < count; ++i) {
+            defs.push_back(Def(pick(1 + random() % 4), random() % 2, random() % 2, random() % 2));
+            defs.back().strAction = "<PF" + std::to_string(i + 1) + ">";
+        }
+        SortHotSpotsByLength(defs);
+        const auto scanned = ScanHotSpots(ScreenOf(rows, kCols), kCols, defs, kW, kH);
+        const auto plain = PlainScan(rows, kCols, defs);
+        std::string screen;
+        for (const std::string& r : rows)
+            screen += "[" + r + "]";
+        ASSERT_EQ(scanned.size(), plain.size()) << screen << " first text '" << defs[0].strText << "'";
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(scanned[i].rect, plain[i].rect) << screen << " button " << i;
+            EXPECT_EQ(scanned[i].strText, plain[i].strText) << screen << " button " << i;
+            EXPECT_EQ(scanned[i].strAction, plain[i].strAction) << screen << " button " << i;
+        }
     }
 }
 

@@ -2,11 +2,17 @@
 
 #include "automation/macro_ui.h"
 #include "host/code_page.h"
+#include "terminal/hot_spot_run.h"
 #include "terminal/hot_spots.h"
+#include "terminal/key_actions.h"
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_mouse.h"
 
 #include <QClipboard>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -37,6 +43,17 @@ protected:
     QPoint At(int column, int row) const
     {
         return QPoint(column * cell.width + cell.width / 2 + 1, row * cell.height + cell.height / 2);
+    }
+    // "PF3 Exit" on row 2 from column 1 with its hot spot, painted: one button.
+    void ShowPf3ExitButton()
+    {
+        Put(161, "PF3 Exit");
+        Wnd.bUseHotSpots = 1;
+        HotSpots().defs.resize(1);
+        HotSpots().defs[0].Parse("PF3\\ Exit,<Pf3>,28672");
+        Wnd.bRescanHotSpots = 1;
+        Wnd.bScreenBitmapValid = 0;
+        view->viewport()->repaint();
     }
     CTerminalView* view = nullptr;
 };
@@ -81,13 +98,7 @@ TEST_F(ViewMouseTest, PasteFromTheClipboardFillsTheField)
 
 TEST_F(ViewMouseTest, AHotSpotButtonIsDrawnAndAClickSendsItsKey)
 {
-    Put(161, "PF3 Exit");
-    Wnd.bUseHotSpots = 1;
-    HotSpots().defs.resize(1);
-    HotSpots().defs[0].Parse("PF3\\ Exit,<Pf3>,28672");
-    Wnd.bRescanHotSpots = 1;
-    Wnd.bScreenBitmapValid = 0;
-    view->viewport()->repaint();
+    ShowPf3ExitButton();
     ASSERT_EQ(HotSpots().buttons.size(), 1u);
     const HotSpotRect r = HotSpots().buttons[0].rect;
     EXPECT_EQ(r, (HotSpotRect{1 * cell.width + 1, 2 * cell.height, 9 * cell.width + 1, 3 * cell.height}));
@@ -97,6 +108,47 @@ TEST_F(ViewMouseTest, AHotSpotButtonIsDrawnAndAClickSendsItsKey)
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0][0], 0xF3);
     EXPECT_EQ(PS.m_nCursor, 201u); // the click ran the button, it did not move the cursor
+}
+
+// A host write that is under way when the click comes: the click waits for it and finds
+// no button where the text has gone, so it never runs the stale one.
+TEST_F(ViewMouseTest, AClickDuringAHostWriteNeverRunsAStaleButton)
+{
+    ShowPf3ExitButton();
+    ASSERT_EQ(HotSpots().buttons.size(), 1u);
+    std::promise<void> locked;
+    std::thread host([&] {
+        MutexLock update(Wnd.hHostUpdateMutex);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        {
+            MutexLock screen(Wnd.hPaintMutex);
+            Put(161, "        ");
+        }
+        Wnd.bRescanHotSpots = 1;
+    });
+    locked.get_future().wait();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(3, 2));
+    host.join();
+    EXPECT_TRUE(session.sent.empty());
+    EXPECT_TRUE(HotSpots().buttons.empty());
+}
+
+// Through the window, as the window system delivers it: press, release, double click,
+// release. The button runs once.
+TEST_F(ViewMouseTest, ADoubleClickRunsAHotSpotOnce)
+{
+    ShowPf3ExitButton();
+    ASSERT_EQ(HotSpots().buttons.size(), 1u);
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = view->viewport()->mapTo(frame.get(), At(3, 2));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    Wnd.nKeyboardLock = kLockFree; // the host answers the first PF3
+    session.m_nReadState = RS_NONE;
+    ContinueHotSpotKeys(); // what a second run of the button would have left to type
+    EXPECT_EQ(session.sent.size(), 1u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "host/tn3270.h"
 #include "terminal/messages.h"
 
+#include <QScrollBar>
 #include <thread>
 
 namespace {
@@ -250,6 +251,23 @@ TEST_F(ViewCursorTest, BigScreenScrollsToKeepTheCursorAndTheRowBelowVisible)
         EXPECT_LE(Wnd.nScrollY, row * h) << cursor;
         EXPECT_GE(Wnd.nScrollY, (row + 2) * h - client.height() + 1) << cursor;
     }
+}
+
+TEST_F(ViewCursorTest, AScrollLineIsOneCell)
+{
+    ASSERT_TRUE(PS.Resize(27, 132));
+    PS.Clear(false);
+    view->RecreateScreenImage();
+    Wnd.bAutoFontSize = 0;
+    Wnd.bAutoWindowSize = 0;
+    frame->resize(400, 300);
+    QApplication::processEvents();
+    view->UpdateScrollRanges();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), Wnd.nCharHeight);
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Wnd.nScrollX, Wnd.nCharWidth);
+    EXPECT_EQ(Wnd.nScrollY, Wnd.nCharHeight);
 }
 
 TEST_F(ViewCursorTest, WithoutScrollBarsTheViewDoesNotScroll)
