@@ -18,6 +18,8 @@ class QRadioButton;
 class QTreeWidget;
 
 class CDlgEditHotSpot : public QDialog {
+    Q_OBJECT
+
 public:
     enum Mode { kNew = 0, kExisting = 1 };
     explicit CDlgEditHotSpot(QWidget* parent);
@@ -56,6 +58,8 @@ private:
 };
 
 class CDlgHotSpotPositions : public QDialog {
+    Q_OBJECT
+
 public:
     explicit CDlgHotSpotPositions(QWidget* parent);
 
@@ -80,6 +84,8 @@ private:
 };
 
 class CDlgSelectMacro : public QDialog {
+    Q_OBJECT
+
 public:
     explicit CDlgSelectMacro(QWidget* parent);
     // False, after message 61239, when the macro folder holds no macro; else the dialog's OK.
@@ -92,6 +98,8 @@ private:
 };
 
 class CDlgHotSpotSetName : public QDialog {
+    Q_OBJECT
+
 public:
     explicit CDlgHotSpotSetName(QWidget* parent);
 

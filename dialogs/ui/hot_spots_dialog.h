@@ -16,6 +16,8 @@ class QRadioButton;
 class QTreeWidget;
 
 class CDlgHotSpots : public QDialog {
+    Q_OBJECT
+
 public:
     explicit CDlgHotSpots(QWidget* parent);
     // The opening steps: the sets read, the built-in set written when there is no own set.
