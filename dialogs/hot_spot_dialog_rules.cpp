@@ -4,13 +4,6 @@
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return HotSpotUpper(static_cast<std::uint8_t>(x)) == HotSpotUpper(static_cast<std::uint8_t>(y));
-           });
-}
-
 const char* YesNo(bool b) { return b ? "Y" : "N"; }
 
 } // namespace
@@ -34,7 +27,7 @@ std::array<std::string, 7> HotSpotRowCells(const CHotSpotDef& def)
 HotSpotDuplicate FindHotSpotDuplicate(const std::vector<CHotSpotDef>& list, std::string_view text, int editing)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (static_cast<int>(i) == editing || !SameIgnoringCase(list[i].strText, text))
+        if (static_cast<int>(i) == editing || !SameHotSpotText(list[i].strText, text))
             continue;
         if (!list[i].bMatchCase)
             return HotSpotDuplicate::OtherCase;

@@ -150,6 +150,57 @@ std::string CHotSpotDef::Format() const
 
 std::uint8_t HotSpotUpper(std::uint8_t ch) { return kUpper[ch]; }
 
+bool SameHotSpotText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return kUpper[static_cast<std::uint8_t>(x)] == kUpper[static_cast<std::uint8_t>(y)];
+           });
+}
+
+bool HasHotSpotText(const std::vector<CHotSpotDef>& defs, std::string_view text)
+{
+    return std::any_of(defs.begin(), defs.end(), [text](const CHotSpotDef& d) { return SameHotSpotText(d.strText, text); });
+}
+
+std::optional<HotSpotCandidate> HotSpotCandidateAt(const CPresentationSpace& ps, std::optional<CellRange> selection,
+                                                   std::uint32_t address)
+{
+    const std::uint32_t cols = ps.m_nCols;
+    if (cols == 0 || address >= ps.m_nRows * cols)
+        return std::nullopt;
+    const std::uint32_t row = address / cols, column = address % cols;
+    if (selection && selection->top == selection->bottom && selection->top == row && column >= selection->left &&
+        column <= selection->right) {
+        std::string text = SelectionText(ps, *selection, kLayoutClipboard);
+        text.resize(text.size() >= 2 ? text.size() - 2 : 0); // the row's CR LF
+        return HotSpotCandidate{text, true};
+    }
+    auto wordChar = [&ps](std::uint32_t a) {
+        const std::uint8_t ch = ps.m_pChars[a];
+        return ch != 0 && ch != kBlank && !ps.IsFieldAttribute(a) && ps.IsDisplay(a);
+    };
+    if (!wordChar(address))
+        return std::nullopt;
+    std::uint32_t first = address, last = address;
+    while (first % cols != 0 && wordChar(first - 1))
+        --first;
+    while ((last + 1) % cols != 0 && wordChar(last + 1))
+        ++last;
+    std::string text;
+    for (std::uint32_t a = first; a <= last; ++a)
+        text += static_cast<char>(ps.m_pChars[a]);
+    return HotSpotCandidate{text, false};
+}
+
+CHotSpotDef HotSpotFromCandidate(const HotSpotCandidate& candidate)
+{
+    CHotSpotDef def;
+    def.strText = candidate.text;
+    def.bMatchCase = true;
+    def.bBlankBefore = def.bBlankAfter = !candidate.fromSelection;
+    return def;
+}
+
 std::string HotSpotScreenText(const CPresentationSpace& ps)
 {
     const std::uint32_t rows = ps.m_nRows, cols = ps.m_nCols;

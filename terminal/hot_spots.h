@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/presentation_space.h"
+#include "terminal/selection_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,24 @@ std::vector<CHotSpotButton> ScanHotSpots(std::string_view screen, std::uint32_t 
 // The definitions ordered by decreasing text length, keeping their order within a length;
 // empty texts are dropped.
 void SortHotSpotsByLength(std::vector<CHotSpotDef>& defs);
+
+// Texts equal without regard to case (the PC code page's upper case).
+bool SameHotSpotText(std::string_view a, std::string_view b);
+// Whether a definition has the text, case ignored.
+bool HasHotSpotText(const std::vector<CHotSpotDef>& defs, std::string_view text);
+
+// What the view's context menu offers to define: the one-row `selection` when it holds the
+// cell `address`, else the word around that cell (its neighbours that are neither blank,
+// null nor non-display). None on a blank, null or non-display cell.
+struct HotSpotCandidate {
+    std::string text;
+    bool fromSelection = false;
+    bool operator==(const HotSpotCandidate&) const = default;
+};
+std::optional<HotSpotCandidate> HotSpotCandidateAt(const CPresentationSpace& ps, std::optional<CellRange> selection,
+                                                   std::uint32_t address);
+// The definition a candidate starts: keys, match case, blanks around a word.
+CHotSpotDef HotSpotFromCandidate(const HotSpotCandidate& candidate);
 
 // Set names that can be a section of the file: not empty, no "]", CR or LF.
 bool IsValidHotSpotSetName(std::string_view name);

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWhatsThis>
@@ -46,6 +47,14 @@ QWidget* DeepestChildAt(QWidget* parent, const QPoint& global)
 }
 
 } // namespace
+
+std::string ResourceFileText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
 
 void CenterWindowInWorkArea(QWidget* window, QWidget* reference)
 {
@@ -106,13 +115,13 @@ namespace {
 
 class DialogHelp : public QObject {
 public:
-    explicit DialogHelp(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+    DialogHelp(QDialog* dialog, bool withF1) : QObject(dialog), m_dialog(dialog), m_withF1(withF1) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (watched != m_dialog)
             return false;
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+        if (m_withF1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
             if (QWidget* focus = m_dialog->focusWidget())
                 ShowContextHelp(m_dialog, focus);
             return true;
@@ -126,8 +135,12 @@ public:
 
 private:
     QDialog* m_dialog;
+    bool m_withF1;
 };
 
 } // namespace
 
-void InstallDialogHelp(QDialog* dialog) { dialog->installEventFilter(new DialogHelp(dialog)); }
+void InstallDialogHelp(QDialog* dialog, bool withF1)
+{
+    dialog->installEventFilter(new DialogHelp(dialog, withF1));
+}

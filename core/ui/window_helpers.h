@@ -2,9 +2,15 @@
 // context help for dialog controls.
 #pragma once
 
+#include <string>
+
 class QDialog;
 class QPoint;
+class QString;
 class QWidget;
+
+// The bytes of a file of the loaded resources (":/OrvaneRes/..."); empty when it is missing.
+std::string ResourceFileText(const QString& path);
 
 // Centres `window` over `reference` (the screen when null) inside the available desktop
 // area of the reference's screen; only the position changes.
@@ -29,5 +35,6 @@ constexpr unsigned HelpIdOf(unsigned controlId) { return 0x50000 + controlId; }
 void SetControlHelp(QWidget* control, unsigned controlId);
 
 // F1 (ShowContextHelp of the focused control) and right-click help (ShowControlHelp) for
-// every control of `dialog`; controls that handle either event themselves keep it.
-void InstallDialogHelp(QDialog* dialog);
+// every control of `dialog`; controls that handle either event themselves keep it. Without
+// `withF1` only the right-click help.
+void InstallDialogHelp(QDialog* dialog, bool withF1 = true);

@@ -23,7 +23,6 @@
 #include <QDBusConnection>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,14 +39,6 @@
 namespace {
 
 QString ResQString(unsigned id) { return QString::fromLatin1(LoadResString(id).value_or("").c_str()); }
-
-std::string ResourceText(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll().toStdString();
-}
 
 QStyle::StandardPixmap IconOf(const std::string& name)
 {
@@ -193,7 +184,7 @@ void CMainFrame::BuildMenu(QMenu* menu, const std::vector<MenuNode>& nodes)
 void CMainFrame::SetupMenu()
 {
     const unsigned id = Wnd.nSessionType == 2 ? IDR_DISPLAY_MENU : IDR_PRINTER_MENU;
-    const auto nodes = ParseMenuResource(ResourceText(QString(":/OrvaneRes/menus/%1.menu").arg(id)));
+    const auto nodes = ParseMenuResource(ResourceFileText(QString(":/OrvaneRes/menus/%1.menu").arg(id)));
     menuBar()->clear();
     if (!nodes)
         return;
@@ -214,7 +205,7 @@ void CMainFrame::SetupMenu()
 void CMainFrame::LoadSessionToolBar()
 {
     const unsigned id = Wnd.nSessionType == 2 ? IDR_DISPLAY_TOOLBAR : IDR_PRINTER_TOOLBAR;
-    const auto buttons = ParseToolBarResource(ResourceText(QString(":/OrvaneRes/toolbars/%1.bar").arg(id)));
+    const auto buttons = ParseToolBarResource(ResourceFileText(QString(":/OrvaneRes/toolbars/%1.bar").arg(id)));
     m_toolBar->clear();
     if (!buttons)
         return;

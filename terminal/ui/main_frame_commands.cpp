@@ -14,6 +14,7 @@
 #include "dialogs/ui/color_scheme_dialog.h"
 #include "dialogs/ui/connection_settings_dialogs.h"
 #include "dialogs/ui/font_dialog.h"
+#include "dialogs/ui/hot_spots_dialog.h"
 #include "dialogs/ui/keyboard_map_dialog.h"
 #include "dialogs/ui/preferences_dialog.h"
 #include "host/inbound_3270.h"
@@ -27,10 +28,12 @@
 #include "printer/ui/print_screen_printer.h"
 #include "printer/ui/printer_settings_sheet.h"
 #include "terminal/host_state.h"
+#include "terminal/hot_spots.h"
 #include "terminal/status_bar.h"
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/key_table_window.h"
 #include "terminal/ui/view_mouse.h"
+#include "terminal/ui/view_screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,6 +124,14 @@ void CMainFrame::InstallOwnHandlers()
     SetCommandHandler(ID_PREFERENCES, [this] { RunPreferencesDialog(this, false); });
     SetCommandHandler(ID_COLOR_SETTINGS, [this] { RunColorSchemeDialog(this); });
     SetCommandHandler(ID_FONT_SETTINGS, [this] { RunFontDialog(this); });
+    SetCommandHandler(ID_HOT_SPOTS, [this] {
+        if (!RunHotSpotsDialog(this))
+            return;
+        HotSpots().ClearHits();
+        Wnd.bRescanHotSpots = 1;
+        m_view->Screen().InvalidateScreen(false);
+    });
+    SetCommandHandler(ID_DEFINE_HOT_SPOT, [this] { m_view->OnDefineHotSpot(); });
     SetCommandHandler(ID_SESSION_SETTINGS, [this] { RunConnectionSettingsDialog(this); });
     openFtpPreferences = [this] { return RunPreferencesDialog(this, true); };
     SetCommandHandler(ID_FTP_CLIENT, [this] { StartFtpClient(); });

@@ -330,6 +330,8 @@ void CTerminalView::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void CTerminalView::contextMenuEvent(QContextMenuEvent* e) { m_mouse->ContextMenu(*e); }
 
+void CTerminalView::OnDefineHotSpot() { m_mouse->DefineHotSpot(); }
+
 void CTerminalView::focusInEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);

@@ -60,6 +60,10 @@ public:
     // released, the font fits the client the view has then (a maximised frame keeps its size).
     void HoldFontSize(bool hold);
 
+    // Command 32837: a hot spot from the context menu's candidate, edited, then added to the
+    // current set and saved.
+    void OnDefineHotSpot();
+
     // Set while the text-blink timer repaints (painting then skips the hot-spot rescan).
     bool BlinkRepaint() const { return m_blinkRepaint; }
 

@@ -5,8 +5,12 @@
 #include "automation/macro_ui.h"
 #include "core/message_box.h"
 #include "core/policy.h"
+#include "core/format_text.h"
+#include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "dialogs/link_target.h"
+#include "dialogs/ui/dialog_controls.h"
+#include "dialogs/ui/hot_spot_edit_dialogs.h"
 #include "host/code_page.h"
 #include "host/session.h"
 #include "platform/mutex.h"
@@ -37,10 +41,15 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 constexpr int kDisplaySession = 2;
-constexpr unsigned IDS_OPEN_FAILED = 61442;
+constexpr unsigned IDS_OPEN_FAILED = 61442, IDS_DEFINE = 61407, IDS_DEFINE_LONG = 61412,
+                   IDS_HOT_SPOT_SAVE_FAILED = 61227;
+constexpr int kHotSpotsPolicy = 505;
+constexpr std::size_t kLongCandidate = 11, kShownOfLong = 7;
 constexpr unsigned kKeysPollMs = 50;
 constexpr std::uint8_t kNoPcChar = 0x1A; // a control character: never pasted
 
@@ -300,13 +309,56 @@ void CViewMouse::ContextMenu(QContextMenuEvent& e)
         QAction* command = frame->CommandAction(id);
         a->setEnabled(command && command->isEnabled());
         QObject::connect(a, &QAction::triggered, frame, [frame, id] { frame->OnCommand(id); });
+        return a;
     };
     add(61408, ID_EDIT_CUT);
     add(61409, ID_EDIT_COPY);
     add(61410, ID_EDIT_PASTE);
     menu.addSeparator();
     add(61411, ID_EDIT_SELECT_ALL);
+    m_candidate = Wnd.bUseHotSpots ? CandidateAt(e.pos()) : std::nullopt;
+    if (m_candidate && !HasHotSpotText(HotSpots().defs, m_candidate->text)) {
+        const bool cut = m_candidate->text.size() >= kLongCandidate;
+        const std::string shown = cut ? m_candidate->text.substr(0, kShownOfLong) : m_candidate->text;
+        const std::string format = LoadResString(cut ? IDS_DEFINE_LONG : IDS_DEFINE).value_or("");
+        menu.addSeparator();
+        add(0, ID_DEFINE_HOT_SPOT)->setText(FromPc(FormatText(format, {FormatArg(shown)})));
+    }
     menu.exec(e.globalPos());
+}
+
+std::optional<HotSpotCandidate> CViewMouse::CandidateAt(QPoint at) const
+{
+    const std::optional<Cell> cell = CellAt(at, false);
+    if (!cell)
+        return std::nullopt;
+    MutexLock lock(Wnd.hPaintMutex);
+    return HotSpotCandidateAt(PS, KeyboardView().MarkedRange(), std::uint32_t(cell->row) * PS.m_nCols + cell->column);
+}
+
+void CViewMouse::DefineHotSpot()
+{
+    const std::optional<HotSpotCandidate> candidate = std::exchange(m_candidate, std::nullopt);
+    if (!candidate || !Wnd.bUseHotSpots || IsPolicyDisabled(kHotSpotsPolicy))
+        return;
+    CHotSpotDef def = HotSpotFromCandidate(*candidate);
+    CDlgEditHotSpot edit(m_view.window());
+    edit.SetHotSpot(def, CDlgEditHotSpot::kNew);
+    if (RunSettingsDialog(edit) != QDialog::Accepted || !edit.Accepted())
+        return;
+    edit.GetHotSpot(def);
+    CHotSpotList& list = HotSpots();
+    list.defs.push_back(def);
+    list.SortByLength();
+    if (!list.Save()) {
+        MsgBox(MB_OK | MB_ICONSTOP, IDS_HOT_SPOT_SAVE_FAILED);
+        return;
+    }
+    Wnd.bModified = 1;
+    UpdateWindowTitle();
+    list.ClearHits();
+    Wnd.bRescanHotSpots = 1;
+    m_view.Screen().InvalidateScreen(false);
 }
 
 void CViewMouse::RescanHotSpots()

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include "terminal/hot_spots.h"
+
 #include <optional>
 #include <string>
 
@@ -26,6 +28,8 @@ public:
     void Move(QMouseEvent& e);
     void Release(QMouseEvent& e);
     void ContextMenu(QContextMenuEvent& e);
+    // The define-hot-spot command on the candidate of the last context menu.
+    void DefineHotSpot();
 
     // Cell-level handlers: the cursor to a cell; a rectangle marked from one cell to another.
     void ClickCell(int column, int row);
@@ -53,6 +57,8 @@ private:
     void OpenHotSpot(const std::string& target);
     void MarkCells(Cell from, Cell to);
     void MoveCursorTo(Cell cell);
+    // The context menu's hot-spot candidate at a viewport point.
+    std::optional<HotSpotCandidate> CandidateAt(QPoint at) const;
 
     CTerminalView& m_view;
     QTimer m_keysTimer; // types the rest of a hot spot's keys once the keyboard is free
@@ -60,4 +66,5 @@ private:
     QPoint m_anchorPixel;
     bool m_downOnScreen = false;
     bool m_hotSpotClick = false;
+    std::optional<HotSpotCandidate> m_candidate;
 };

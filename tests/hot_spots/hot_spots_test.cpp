@@ -308,3 +308,59 @@ TEST(HotSpotSets, SaveLoadAndDeleteThroughTheFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HotSpotCandidate, WordOrOneRowSelectionUnderTheClick)
+{
+    Wnd = CWndData();
+    ASSERT_TRUE(PS.Resize(2, 12));
+    PS.Clear(false);
+    const std::string chars = "PF3=Exit GO XYZ SECRET  ";
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        PS.m_pChars[i] = static_cast<std::uint8_t>(chars[i]);
+    PS.m_pChars[11] = 0;
+    CellAttr fa = CPresentationSpace::DefaultAttr();
+    CPresentationSpace::FieldAttributeToAttr(fa, 0x2C); // protected non-display: SECRET
+    fa.nAttr |= ATTR_FIELD;
+    PS.m_pAttrs[15] = fa;
+    CellAttr shown = CPresentationSpace::DefaultAttr();
+    CPresentationSpace::FieldAttributeToAttr(shown, 0x20); // governs the cells from 0 on
+    shown.nAttr |= ATTR_FIELD;
+    PS.m_pAttrs[23] = shown;
+    PS.m_bFormatted = true;
+    PS.UpdateFlags();
+
+    const CellRange oneRow{2, 0, 9, 0}, twoRows{2, 0, 9, 1};
+    const struct {
+        std::optional<CellRange> selection;
+        std::uint32_t address;
+        std::optional<HotSpotCandidate> expected;
+    } cases[] = {
+        {std::nullopt, 5, HotSpotCandidate{"PF3=Exit", false}},
+        {std::nullopt, 0, HotSpotCandidate{"PF3=Exit", false}},
+        {std::nullopt, 10, HotSpotCandidate{"GO", false}}, // the null behind it ends the word
+        {std::nullopt, 8, std::nullopt},                   // a blank
+        {std::nullopt, 11, std::nullopt},                  // a null
+        {std::nullopt, 13, HotSpotCandidate{"XYZ", false}}, // the row end ends the word
+        {std::nullopt, 17, std::nullopt},                  // non-display
+        {std::nullopt, 15, std::nullopt},                  // the field attribute
+        {std::nullopt, 24, std::nullopt},                  // beyond the screen
+        {oneRow, 4, HotSpotCandidate{"3=Exit G", true}},
+        {oneRow, 11, std::nullopt},                         // outside the selection: a null
+        {twoRows, 4, HotSpotCandidate{"PF3=Exit", false}}, // two rows are no candidate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HotSpotCandidateAt(PS, c.selection, c.address), c.expected) << c.address;
+
+    const CHotSpotDef word = HotSpotFromCandidate({"GO", false});
+    EXPECT_TRUE(word.bMatchCase && word.bBlankBefore && word.bBlankAfter && !word.bListedOnly);
+    EXPECT_EQ(word.nKind, kHotSpotKeys);
+    EXPECT_TRUE(word.strAction.empty());
+    const CHotSpotDef marked = HotSpotFromCandidate({"GO", true});
+    EXPECT_TRUE(marked.bMatchCase && !marked.bBlankBefore && !marked.bBlankAfter);
+    EXPECT_TRUE(HasHotSpotText({word}, "go"));
+    EXPECT_FALSE(HasHotSpotText({word}, "GO!"));
+}
+
+} // namespace

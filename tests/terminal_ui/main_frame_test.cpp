@@ -82,8 +82,8 @@ TEST_F(FrameTest, CommandWithoutHandlerStaysGreyed)
 {
     Wnd.bSessionLoaded = 1;
     frame->UpdateCommandUI();
-    EXPECT_FALSE(frame->CommandAction(ID_HOT_SPOTS)->isEnabled());
-    EXPECT_FALSE(frame->OnCommand(ID_HOT_SPOTS));
+    EXPECT_FALSE(frame->CommandAction(ID_PRINT_SETUP)->isEnabled());
+    EXPECT_FALSE(frame->OnCommand(ID_PRINT_SETUP));
     EXPECT_TRUE(frame->CommandAction(ID_EXIT)->isEnabled());
 }
 
