@@ -42,15 +42,15 @@ drawn() { read -r n x0 y0 x1 y1 <<<"$(buttons "$@")" && [ "$n" -gt 0 ]; }
 poll 150 drawn 0 0 1280 1024 || fail "no hot-spot button is drawn"
 cw=$(( (x1 - x0 + 4) / 8 ))
 ch=$(( y1 - y0 + 4 ))
-[ "$cw" -gt 3 ] && [ "$ch" -gt 5 ] || fail "the button is $((x1 - x0 + 1)) x $((y1 - y0 + 1)) pixels"
+if [ "$cw" -le 3 ] || [ "$ch" -le 5 ]; then fail "the button is $((x1 - x0 + 1)) x $((y1 - y0 + 1)) pixels"; fi
 ox=$(( x0 - 2 - 2 * cw )) # the screen's left edge
 oy=$(( y0 - 1 - 22 * ch ))
 cell() { echo $(( ox + $1 * cw + cw / 2 )) $(( oy + $2 * ch + ch / 2 )); } # column, row from 0
-row_area() { echo "$ox" $(( oy + $1 * ch )) $(( 80 * cw )) "$ch"; }
+row_area() { area=("$ox" $(( oy + $1 * ch )) $(( 80 * cw )) "$ch"); } # row from 0 → area
 x_focus
 
-# Each screen's number is in row 1: a new picture of that row is the host's next screen.
-title() { "$build/bin/screen_pixels" hash $(row_area 0); }
+# Each screen's number is in its top row: a new picture of that row is the host's next screen.
+title() { row_area 0 && "$build/bin/screen_pixels" hash "${area[@]}"; }
 shown=$(title)
 next_screen() {
   local was=$shown
@@ -59,7 +59,7 @@ next_screen() {
 }
 menu() { xdotool key --delay 100 alt+e "$1"; } # Edit menu, then the item's letter
 
-# Drag from "A" (column 10, row 2) to "F" (column 12, row 3), then Edit > Copy.
+# Drag from "A" (column 10, row 2, from 0) to "F" (column 12, row 3), then Edit > Copy.
 read -r ax ay <<<"$(cell 10 2)"
 read -r bx by <<<"$(cell 12 3)"
 xdotool mousemove "$ax" "$ay" mousedown 1
@@ -85,16 +85,18 @@ paste_and_enter 'AB\nCD' "two lines pasted"          # the second line goes into
 paste_and_enter 'QQ' "paste into protected text"       # nothing is stored
 paste_and_enter 'X\001Y\033Z\021' "control characters" # they are dropped
 
-# Screen 4 shows "LOGON" (row 20) and "PF1=Help" (row 21) as buttons too.
-in_row() { buttons $(row_area "$1"); }
-poll 100 drawn $(row_area 19) || fail "no button over LOGON"
+# Screen 4 shows "LOGON" (row 19, from 0) and "PF1=Help" (row 20) as buttons too.
+row_area 19
+poll 100 drawn "${area[@]}" || fail "no button over LOGON"
 read -r px py <<<"$(cell 3 19)"
 xdotool mousemove "$px" "$py" click 1
 next_screen "LOGON<Enter> typed"
 
-read -r n x0 y0 x1 y1 <<<"$(in_row 20)"
-[ "$n" -gt 0 ] && [ $(( x1 - x0 + 4 )) -eq $(( 8 * cw )) ] ||
+row_area 20
+read -r n x0 y0 x1 y1 <<<"$(buttons "${area[@]}")"
+if [ "$n" -eq 0 ] || [ $(( x1 - x0 + 4 )) -ne $(( 8 * cw )) ]; then
   fail "PF1=Help is not one button of 8 cells: $n pixels from x $x0 to $x1"
+fi
 read -r px py <<<"$(cell 2 20)"
 xdotool mousemove "$px" "$py" click 1
 next_screen "PF1=Help clicked"
