@@ -135,6 +135,7 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
     IHostSession* session = HostSession();
     if (!session)
         return;
+    bool changed = false;
     {
         MutexLock screen(Wnd.hPaintMutex);
         m_RecordAttr = DefaultAttr();
@@ -145,10 +146,14 @@ void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t l
         session->m_nSenseInfo = 0;
         if (length > 0)
             DispatchCommand(record, length, bBeginOfJob, bEndOfJob);
+        // Decided under the screen lock: a paint that already shows this record rescans,
+        // and the posts below are not lost to that paint's validating the screen image.
+        changed = !Wnd.bScreenBitmapValid;
+        if (changed)
+            Wnd.bRescanHotSpots = 1;
     }
     PostFontRefit();
-    if (!Wnd.bScreenBitmapValid) {
-        Wnd.bRescanHotSpots = 1;
+    if (changed) {
         UiSink().Post(UiTarget::View, WMU_RESCAN_HOTSPOTS);
         UiSink().Post(UiTarget::View, WMU_REPAINT, 0, 1);
         DataStreamHooks().HostUpdated();

@@ -361,11 +361,17 @@ void CViewMouse::DefineHotSpot()
     m_view.Screen().InvalidateScreen(false);
 }
 
+// The flag is taken under the screen lock, where a host record sets it with the screen.
 void CViewMouse::RescanHotSpots()
 {
-    if (!Wnd.bRescanHotSpots || !Wnd.bUseHotSpots)
+    if (!Wnd.bUseHotSpots)
         return;
-    Wnd.bRescanHotSpots = 0;
+    {
+        MutexLock lock(Wnd.hPaintMutex);
+        if (!Wnd.bRescanHotSpots)
+            return;
+        Wnd.bRescanHotSpots = 0;
+    }
     QRect damaged;
     for (const CHotSpotButton& b : HotSpots().buttons)
         damaged |= QRect(QPoint(b.rect.left, b.rect.top), QPoint(b.rect.right - 1, b.rect.bottom - 1));

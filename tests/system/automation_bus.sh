@@ -34,10 +34,5 @@ dbus-run-session --config-file="$tmp/bus.conf" -- /usr/bin/python3 "$here/automa
   >"$tmp/client.out" 2>&1 || { cat "$tmp/client.out" >&2; fail "the automation client failed"; }
 cat "$tmp/client.out"
 
-for _ in $(seq 150); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-set +e
-wait "$host_pid"
-rc=$?
-set -e
-[ $rc -eq 0 ] || fail "the host did not get the expected records (exit $rc)"
+x_host_passed
 echo "ok: an automation client on the session bus logged on and quit"

@@ -19,10 +19,5 @@ done
 [ "$(stat -c %a "$XDG_RUNTIME_DIR"/orvane/hllapi-*)" = 600 ] || fail "socket is not 0600"
 "$client" >"$tmp/client.out" 2>&1 || { cat "$tmp/client.out" >&2; fail "the WinHLLAPI client failed"; }
 
-for _ in $(seq 150); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-set +e
-wait "$host_pid"
-rc=$?
-set -e
-[ $rc -eq 0 ] || fail "the host did not get the expected records (exit $rc)"
+x_host_passed
 echo "ok: a WinHLLAPI client filled the logon fields, Enter and PF3 received"

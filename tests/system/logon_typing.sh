@@ -19,10 +19,5 @@ xdotool key Return
 sleep 2 # the welcome screen unlocks the keyboard
 xdotool key F3
 
-for _ in $(seq 150); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-set +e
-wait "$host_pid"
-rc=$?
-set -e
-[ $rc -eq 0 ] || fail "the host did not get the expected records (exit $rc)"
+x_host_passed
 echo "ok: logon typed, Enter and PF3 received"

@@ -24,15 +24,21 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
 touch "$tmp/blocker"
 export ORVANE_MACHINE_CONFIG=$tmp/blocker/orvane
 
-# start_xvfb FIRST LAST: the first free display number of that range.
+# start_xvfb FIRST LAST: the first free display number of that range. A display that a
+# test started at the same moment took is passed by: its lock file holds the other server.
 start_xvfb() {
-  local n
+  local n x
   for n in $(seq "$1" "$2"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=("$!")
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; unset QT_QPA_PLATFORM; return 0; }
+    x=$!
+    pids+=("$x")
+    for _ in $(seq 50); do
+      kill -0 "$x" 2>/dev/null || break
+      [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$x" ] &&
+        { export DISPLAY=":$n"; unset QT_QPA_PLATFORM; return 0; }
+      sleep 0.1
+    done
   done
   fail "no Xvfb display"
 }

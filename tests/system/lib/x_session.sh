@@ -21,16 +21,28 @@ x_wait_port() {
   fail "the host did not start"
 }
 
+# x_host_passed: waits up to 15 s for the host to end; fails unless it got every record.
+x_host_passed() {
+  local rc
+  for _ in $(seq 150); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+  set +e
+  wait "$host_pid"
+  rc=$?
+  set -e
+  [ $rc -eq 0 ] || fail "the host did not get the expected records (exit $rc)"
+}
+
 # x_start_display: an Xvfb display of its own, exported as DISPLAY.
 x_start_display() { start_xvfb 211 259; } # xvfb-run -a takes :99 and up
 
 # x_start_emulator BUILD [MORE]: a plain TN3270 session file for 127.0.0.1:$port (with the
 # printf text MORE after its connection section), the emulator started on it (pid in $app)
-# and its shown window in $win.
+# with the words of $x_emulator_args before the file, and its shown window in $win.
 x_start_emulator() {
   printf '[Version]\r\nSoftware=Orvane\r\n[Connection]\r\nConnection=TN3270\r\nHostName=127.0.0.1\r\nPortNumber=%s\r\nTN3270E=False\r\nAutoConnect=True\r\n'"${2:-}" \
     "$port" >"$tmp/session.dcnf"
-  "$1/bin/orvane" "$tmp/session.dcnf" >"$tmp/app.out" 2>&1 &
+  # shellcheck disable=SC2086
+  "$1/bin/orvane" ${x_emulator_args:-} "$tmp/session.dcnf" >"$tmp/app.out" 2>&1 &
   app=$!
   pids+=("$app")
   wait_window 'Orvane'
