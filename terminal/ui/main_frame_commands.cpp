@@ -24,6 +24,7 @@
 #include "platform/string_table.h"
 #include "printer/print_screen.h"
 #include "printer/printer_session.h"
+#include "printer/ui/print_screen_dialog.h"
 #include "printer/ui/print_screen_printer.h"
 #include "printer/ui/printer_settings_sheet.h"
 #include "terminal/host_state.h"
@@ -163,6 +164,7 @@ void CMainFrame::InstallOwnHandlers()
         if (RunPrinterSettingsSheet(this, action ? action->text().remove('&') : QString()))
             UpdateWindowTitle();
     });
+    SetCommandHandler(ID_PRINT_SETUP, [this] { RunPrintScreenDialog(this); });
     SetCommandHandler(ID_PRINT_SCREEN, [] {
         if (!Wnd.bPrintScreenToFile) {
             PrintScreenOnPrinter();
