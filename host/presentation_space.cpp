@@ -354,10 +354,18 @@ bool CPresentationSpace::IsModified(std::uint32_t address) const
     return GetFieldAttr(address).nAttr & ATTR_MDT;
 }
 
-bool CPresentationSpace::IsUnderlined(std::uint32_t address) const
+// The highlight bits of a cell: its field's when it keeps the default highlighting.
+std::uint32_t CPresentationSpace::Highlight(std::uint32_t address) const
 {
     const CellAttr& own = m_pAttrs[address];
-    const std::uint32_t highlight = (own.nAttr & ATTR_DEFAULT_HIGHLIGHT) ? GetFieldAttr(address).nAttr : own.nAttr;
+    return (own.nAttr & ATTR_DEFAULT_HIGHLIGHT) ? GetFieldAttr(address).nAttr : own.nAttr;
+}
+
+bool CPresentationSpace::IsReverse(std::uint32_t address) const { return (Highlight(address) & ATTR_REVERSE) != 0; }
+
+bool CPresentationSpace::IsUnderlined(std::uint32_t address) const
+{
+    const std::uint32_t highlight = Highlight(address);
     if (highlight & ATTR_UNDERSCORE)
         return true;
     return Wnd.nBlink == kBlinkUnderline && (highlight & ATTR_BLINK);

@@ -89,6 +89,7 @@ public:
     bool IsDisplay(std::uint32_t address) const { return !IsNonDisplay(address); }
     bool IsModified(std::uint32_t address) const;
     bool IsUnderlined(std::uint32_t address) const;
+    bool IsReverse(std::uint32_t address) const;
 
     // Text.
     std::optional<std::string> GetFieldText(std::uint32_t fa) const;
@@ -141,6 +142,7 @@ public:
     void PostFontRefit();
 
 private:
+    std::uint32_t Highlight(std::uint32_t address) const;
     bool FindUnprotectedField(std::uint32_t address, bool bIncludeEmpty, std::uint32_t& start) const;
     struct WriteState;
 

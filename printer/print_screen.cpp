@@ -14,40 +14,31 @@ namespace {
 
 constexpr unsigned IDS_PRINT_SCREEN_FAILED = 61210;
 
-// Graphic-set cells in a file: line drawing as | = - + and a few arrows; others nothing.
-std::string GraphicSubstitute(std::uint8_t code)
-{
-    switch (code) {
-    case 113: case 138: return "^";
-    case 129: case 131: case 132: case 133: case 191: return "|";
-    case 130: return "=";
-    case 143: return ">";
-    case 159: return "<";
-    case 162: return "-";
-    case 163: return "*";
-    default:
-        return (code >= 196 && code <= 199) || (code >= 211 && code <= 215) ? "+" : "";
-    }
-}
-
-// A blank for a field attribute, a hidden cell or a null; a base-set character as it is.
-std::string PrintedCell(std::uint32_t a)
+// A blank for a field attribute, a hidden cell or a null; the character or the graphic code
+// of any other cell.
+void AppendCell(PrintedRow& row, std::uint32_t a)
 {
     const std::uint8_t c = PS.m_pChars[a];
     const CellAttr& attr = PS.m_pAttrs[a];
-    if (PS.IsFieldAttribute(a) || !PS.IsDisplay(a) || c == 0)
-        return std::string(1, ' ');
-    if ((attr.nSet & 0xFF) == 0 && !(attr.nAttr & ATTR_GE))
-        return std::string(1, char(c));
-    return GraphicSubstitute(c);
+    const bool blank = PS.IsFieldAttribute(a) || !PS.IsDisplay(a) || c == 0;
+    const bool graphic = !blank && ((attr.nSet & 0xFF) != 0 || (attr.nAttr & ATTR_GE));
+    row.text += blank ? ' ' : char(c);
+    row.underlined.push_back(!blank && c != ' ' && PS.IsUnderlined(a));
+    row.graphic.push_back(graphic);
+    row.reverse.push_back(!blank && PS.IsReverse(a));
 }
 
-void AppendCell(PrintedRow& row, std::uint32_t a)
+// A row as the file gets it.
+std::string FileText(const PrintedRow& row)
 {
-    const std::string cell = PrintedCell(a);
-    const bool underlined = !cell.empty() && cell != " " && PS.IsUnderlined(a);
-    row.text += cell;
-    row.underlined.insert(row.underlined.end(), cell.size(), underlined);
+    std::string text;
+    for (std::size_t i = 0; i < row.text.size(); ++i) {
+        if (CellFlag(row.graphic, i))
+            WriteGraphicSubstitute(text, static_cast<std::uint8_t>(row.text[i]));
+        else
+            text += row.text[i];
+    }
+    return text;
 }
 
 // The rectangle the view has marked, row by row.
@@ -74,6 +65,22 @@ PrintSelectionSource& SelectionSource()
 
 } // namespace
 
+void WriteGraphicSubstitute(std::string& file, std::uint8_t code)
+{
+    switch (code) {
+    case 113: case 138: file += '^'; break;
+    case 129: case 131: case 132: case 133: case 191: file += '|'; break;
+    case 130: file += '='; break;
+    case 143: file += '>'; break;
+    case 159: file += '<'; break;
+    case 162: file += '-'; break;
+    case 163: file += '*'; break;
+    default:
+        if ((code >= 196 && code <= 199) || (code >= 211 && code <= 215))
+            file += '+';
+    }
+}
+
 std::vector<PrintedRow> PrintScreenRows()
 {
     std::vector<PrintedRow> rows;
@@ -90,7 +97,7 @@ std::string PrintScreenText()
 {
     std::string text;
     for (const PrintedRow& row : PrintScreenRows())
-        text += row.text + "\r\n";
+        text += FileText(row) + "\r\n";
     return text;
 }
 
@@ -108,7 +115,7 @@ std::string PrintSelectionText(const std::vector<PrintedRow>& rows)
 {
     std::string text;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        text += (i ? "\r\n" : "") + rows[i].text;
+        text += (i ? "\r\n" : "") + FileText(rows[i]);
     return text;
 }
 

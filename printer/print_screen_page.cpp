@@ -1,5 +1,7 @@
 #include "printer/print_screen_page.h"
 
+#include "printer/printer_properties.h"
+
 #include <algorithm>
 #include <array>
 
@@ -31,6 +33,14 @@ PaperInches PrintableArea(const PaperInches& paper, int orientation)
     const bool landscape = orientation == 2;
     return {std::max(0.0, (landscape ? paper.height : paper.width) - 1),
             std::max(0.0, (landscape ? paper.width : paper.height) - 1)};
+}
+
+std::optional<PaperInches> PrintableAreaOf(const PrinterProperties& properties)
+{
+    const std::optional<PaperInches> paper = PaperSizeInches(properties.paperSize);
+    if (!paper)
+        return std::nullopt;
+    return PrintableArea(*paper, properties.orientation);
 }
 
 PrintCell FitPrintScreenCell(const PaperInches& printable, int dpi, int columns, int rows, int screenCellWidth,

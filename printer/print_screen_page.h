@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct PrinterProperties;
+
 struct PaperInches {
     double width = 0, height = 0;
 };
@@ -13,6 +15,9 @@ struct PaperInches {
 std::optional<PaperInches> PaperSizeInches(int paperSize);
 // The printable width and height of the paper in `orientation` (2 landscape).
 PaperInches PrintableArea(const PaperInches& paper, int orientation);
+// The printable area of a printer-properties block's paper in its orientation; none for a
+// paper size outside the table.
+std::optional<PaperInches> PrintableAreaOf(const PrinterProperties& properties);
 
 struct PrintCell {
     int width = 1, height = 1;

@@ -23,23 +23,25 @@ void SetBlock(unsigned char*& block, std::int32_t& size, const std::vector<unsig
     std::copy(bytes.begin(), bytes.end(), block);
 }
 
-// The printer session's properties for the page's printer, copies and orientation.
-void UpdateProperties(const SendToChoice& c, CWndData& w)
+// A session's properties block for the chosen printer, copies and orientation: a block of
+// another printer is cleared (size 148) to be rebuilt, one Properties edited replaces it,
+// and one that names no device is made anew.
+void UpdateProperties(unsigned char*& block, std::int32_t& size, const std::string& printer, int copies,
+                      int orientation, const std::vector<unsigned char>& edited)
 {
-    // a block of another printer is rebuilt for this one
-    if (!PropertiesNamePrinter(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName))
-        ResizeDevMode(w.pPrinterDevMode, w.nPrinterDevModeSize, kPropertiesSize);
-    if (!c.editedProperties.empty())
-        SetBlock(w.pPrinterDevMode, w.nPrinterDevModeSize, c.editedProperties);
-    PrinterProperties p = ReadPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize);
+    if (!PropertiesNamePrinter(block, size, printer))
+        ResizeDevMode(block, size, kPropertiesSize);
+    if (!edited.empty())
+        SetBlock(block, size, edited);
+    PrinterProperties p = ReadPrinterProperties(block, size);
     if (p.device.empty()) {
-        NewPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName, c.copies, c.orientation);
+        NewPrinterProperties(block, size, printer, copies, orientation);
         return;
     }
-    p.copies = std::max(c.copies, 1);
-    p.orientation = c.orientation == kLandscape ? kLandscape : kPortrait;
+    p.copies = std::max(copies, 1);
+    p.orientation = orientation == kLandscape ? kLandscape : kPortrait;
     p.fields |= kFieldCopies | kFieldOrientation;
-    WritePrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, p);
+    WritePrinterProperties(block, size, p);
 }
 
 } // namespace
@@ -69,7 +71,8 @@ bool StoreSendToPage(const SendToChoice& c, CWndData& w)
     const std::vector<unsigned char> before = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize);
     const SendToChoice stored = SendToFromSettings(w);
     if (!c.toFile)
-        UpdateProperties(c, w);
+        UpdateProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName, c.copies, c.orientation,
+                         c.editedProperties);
     const bool changed = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize) != before || c.toFile != stored.toFile ||
                          c.printerName != stored.printerName || c.fileName != stored.fileName ||
                          c.append != stored.append || c.convertFFtoCRLF != stored.convertFFtoCRLF ||
@@ -83,6 +86,40 @@ bool StoreSendToPage(const SendToChoice& c, CWndData& w)
     w.nPrinterCopies = c.copies;
     w.nPrinterOrientation = c.orientation;
     w.bConvertFFtoCRLF = c.convertFFtoCRLF;
+    w.bModified = 1;
+    return true;
+}
+
+PrintScreenChoice PrintScreenFromSettings(const CWndData& w)
+{
+    PrintScreenChoice c;
+    c.toFile = w.bPrintScreenToFile != 0;
+    c.printerName = w.szPrintScreenPrinterName;
+    c.fileName = w.szPrintScreenFileName;
+    c.append = w.bPrintScreenAppend != 0;
+    c.copies = std::clamp(int(w.nPrintScreenCopies), 0, 32767);
+    c.orientation = w.nPrintScreenOrientation == kLandscape ? kLandscape : kPortrait;
+    return c;
+}
+
+bool StorePrintScreenDialog(const PrintScreenChoice& c, CWndData& w)
+{
+    const std::vector<unsigned char> before = Bytes(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize);
+    const PrintScreenChoice stored = PrintScreenFromSettings(w);
+    UpdateProperties(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize, c.printerName, c.copies, c.orientation,
+                     c.editedProperties);
+    const bool changed = Bytes(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize) != before ||
+                         c.toFile != stored.toFile || c.printerName != stored.printerName ||
+                         c.fileName != stored.fileName || c.append != stored.append ||
+                         c.copies != int(w.nPrintScreenCopies) || c.orientation != int(w.nPrintScreenOrientation);
+    if (!changed)
+        return false;
+    SetText(w.szPrintScreenPrinterName, c.printerName);
+    SetText(w.szPrintScreenFileName, c.fileName);
+    w.bPrintScreenToFile = c.toFile;
+    w.bPrintScreenAppend = c.append;
+    w.nPrintScreenCopies = c.copies;
+    w.nPrintScreenOrientation = c.orientation;
     w.bModified = 1;
     return true;
 }

@@ -1,6 +1,6 @@
-// The decisions of the printer-session settings pages (send-to and preferences) and of the
-// printer selection, apart from their widgets: what OK stores into Wnd and whether that
-// marks the configuration modified.
+// The decisions of the printer-session settings pages (send-to and preferences), of the
+// print-screen setup dialog and of the printer selection, apart from their widgets: what OK
+// stores into Wnd and whether that marks the configuration modified.
 #pragma once
 
 #include "core/wnd_data.h"
@@ -30,6 +30,17 @@ struct PreferencesChoice {
     int printerTimeout = 0;
 };
 
+struct PrintScreenChoice {
+    bool toFile = false;
+    std::string printerName;
+    std::string fileName;
+    bool append = false;
+    int copies = 1; // 0 to 32767
+    int orientation = 1;
+    // The block the Properties dialog returned; empty when it was not used.
+    std::vector<unsigned char> editedProperties;
+};
+
 // The page's values from Wnd (OnInitDialog).
 SendToChoice SendToFromSettings(const CWndData& w);
 PreferencesChoice PreferencesFromSettings(const CWndData& w);
@@ -37,6 +48,13 @@ PreferencesChoice PreferencesFromSettings(const CWndData& w);
 // OK of the send-to page; true when something changed (then Wnd.bModified is set). A change
 // made only in Properties counts.
 bool StoreSendToPage(const SendToChoice& choice, CWndData& w);
+// The print-screen setup dialog's values from Wnd ([PrintScreen]).
+PrintScreenChoice PrintScreenFromSettings(const CWndData& w);
+// OK of the print-screen setup dialog: the printer, file, copies and orientation, and the
+// print-screen properties block for that printer (rebuilt when it names another printer or
+// none, replaced by a Properties edit, given the copies and orientation). True when
+// something changed; Wnd.bModified is then set and the caller updates the window title.
+bool StorePrintScreenDialog(const PrintScreenChoice& choice, CWndData& w);
 // OK of the preferences page; true when one of its seven settings changed.
 bool StorePreferencesPage(const PreferencesChoice& choice, CWndData& w);
 

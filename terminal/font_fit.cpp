@@ -112,3 +112,5 @@ int PrinterFontHeight(int points, int dpiY)
 }
 
 std::uint8_t MapAPLChar(std::uint8_t code) { return kAplMap[code]; }
+
+std::uint8_t AplGlyphOf(std::uint8_t code) { return code == 0x40 ? ' ' : MapAPLChar(code); }

@@ -73,3 +73,6 @@ int PrinterFontHeight(int points, int dpiY);
 
 // The position of a graphic-escape code in the APL font; codes not in the table give '-'.
 std::uint8_t MapAPLChar(std::uint8_t code);
+// What a graphic-set cell that is no line glyph shows in the APL font: 0x40 a blank, any
+// other code its glyph position.
+std::uint8_t AplGlyphOf(std::uint8_t code);

@@ -6,13 +6,16 @@
 #include "host/presentation_space.h"
 #include "platform/mutex.h"
 #include "printer/print_screen.h"
+#include "printer/print_screen_drawing.h"
 #include "printer/print_screen_page.h"
 #include "printer/printer_properties.h"
 #include "printer/ui/cups_print_device.h"
 #include "printer/ui/printer_selection.h"
+#include "terminal/ui/printer_fonts.h"
 #include "terminal/ui/screen_fonts.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -21,7 +24,6 @@ namespace {
 
 constexpr unsigned IDS_PRINT_SCREEN_FAILED = 61210, IDS_NO_PRINT_SETUP = 61211;
 constexpr const char* kDocumentName = "ScreenScrape from Orvane";
-constexpr int kPenWidth = 4;
 
 void Log(const std::string& line)
 {
@@ -45,28 +47,66 @@ PrinterProperties PrintScreenProperties()
 // The printable area of the block's paper, else of the printer's page less an inch.
 PaperInches Printable(const PrinterProperties& p, const QPrinter& printer)
 {
-    if (const std::optional<PaperInches> paper = PaperSizeInches(p.paperSize))
-        return PrintableArea(*paper, p.orientation);
+    if (const std::optional<PaperInches> area = PrintableAreaOf(p))
+        return *area;
     const QSizeF page = printer.pageLayout().fullRect(QPageLayout::Inch).size();
     return {std::max(0.0, page.width() - 1), std::max(0.0, page.height() - 1)};
 }
 
-void DrawRows(QPainter& painter, const std::vector<PrintedRow>& rows, PrintCell cell)
-{
-    const QFontMetrics fm(painter.font());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const int y = int(r) * cell.height;
-        const std::string& text = rows[r].text;
-        for (std::size_t c = 0; c < text.size(); ++c) {
-            const int x = int(c) * cell.width + 1;
-            painter.drawText(x, y + fm.ascent(), QString(QChar(static_cast<unsigned char>(text[c]))));
-            if (rows[r].underlined[c]) {
-                painter.setPen(QPen(Qt::black, kPenWidth));
-                painter.drawLine(x, y + cell.height - 1, x + cell.width, y + cell.height - 1);
-            }
-        }
+// The page's painter: the screen font and, made on first use, the APL font, both fitted to
+// the printer cell.
+class PainterCanvas : public IPrintScreenCanvas {
+public:
+    PainterCanvas(QPainter& painter, PrintCell cell) : m_painter(painter), m_cell(cell)
+    {
+        const QFont& screen = ScreenFonts().screen;
+        m_screen = Fit(MakeCellFont(screen.family(), cell.height, cell.width, screen.weight(), screen.italic()));
     }
-}
+
+    void Char(int x, int y, PrintFace face, std::uint8_t ch, PrintInk ink) override
+    {
+        const Fitted& font = face == PrintFace::Apl ? AplFont() : m_screen;
+        m_painter.setFont(font.font);
+        m_painter.setPen(Colour(ink));
+        m_painter.drawText(x, y + font.ascent, QString(QChar(ch)));
+    }
+
+    void Line(GlyphPoint from, GlyphPoint to, int penWidth, PrintInk ink) override
+    {
+        m_painter.setPen(QPen(Colour(ink), penWidth));
+        m_painter.drawLine(from.x, from.y, to.x, to.y);
+    }
+
+    void Fill(int x, int y, int width, int height, PrintInk ink) override
+    {
+        m_painter.fillRect(x, y, width, height, Colour(ink));
+    }
+
+private:
+    struct Fitted {
+        QFont font;
+        int ascent = 0;
+    };
+    Fitted Fit(const QFont& font) const { return {font, QFontMetrics(font, m_painter.device()).ascent()}; }
+
+    static QColor Colour(PrintInk ink) { return ink == PrintInk::White ? Qt::white : Qt::black; }
+
+    const Fitted& AplFont()
+    {
+        if (!m_apl) {
+            if (!Wnd.bPrinterAPLFontCreated)
+                CreatePrinterAPLFont();
+            const QFont& apl = PrinterFonts().apl;
+            m_apl = Fit(MakeCellFont(apl.family(), m_cell.height, m_cell.width, apl.weight(), false));
+        }
+        return *m_apl;
+    }
+
+    QPainter& m_painter;
+    PrintCell m_cell;
+    Fitted m_screen;
+    std::optional<Fitted> m_apl;
+};
 
 bool Print(const std::vector<PrintedRow>& rows, int columns)
 {
@@ -92,9 +132,8 @@ bool Print(const std::vector<PrintedRow>& rows, int columns)
     }
     const PrintCell cell = FitPrintScreenCell(Printable(p, printer), printer.resolution(), columns,
                                               int(rows.size()), Wnd.nCharWidth, Wnd.nCharHeight);
-    const QFont& screen = ScreenFonts().screen;
-    painter.setFont(MakeCellFont(screen.family(), cell.height, cell.width, screen.weight(), screen.italic()));
-    DrawRows(painter, rows, cell);
+    PainterCanvas canvas(painter, cell);
+    DrawPrintScreenRows(canvas, rows, cell);
     painter.end(); // the document goes to CUPS as one job
     return true;
 }

@@ -13,6 +13,8 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -117,4 +119,22 @@ std::optional<std::vector<unsigned char>> EditPrinterProperties(QWidget* owner, 
     }
     WritePrinterProperties(block.data, block.size, p);
     return block.Bytes();
+}
+
+void RunPropertiesButton(QWidget* owner, const PropertiesControls& c, std::vector<unsigned char>& edited,
+                         bool printScreen)
+{
+    PropertiesRequest r;
+    r.printer = c.printers->currentText().toStdString();
+    r.orientation = c.landscape->isChecked() ? kLandscape : kPortrait;
+    r.copies = c.copies->value();
+    r.given = edited;
+    r.printScreen = printScreen;
+    const std::optional<std::vector<unsigned char>> result = EditPrinterProperties(owner, r);
+    if (!result)
+        return;
+    edited = *result;
+    const PrinterProperties p = ReadPrinterProperties(edited.data(), std::int32_t(edited.size()));
+    c.copies->setValue(std::max(p.copies, 1));
+    (p.orientation == kLandscape ? c.landscape : c.portrait)->setChecked(true);
 }

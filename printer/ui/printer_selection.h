@@ -7,6 +7,8 @@
 #include <vector>
 
 class QComboBox;
+class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 // "Default" (the session's name for the system's default queue) and the CUPS queues.
@@ -29,3 +31,16 @@ struct PropertiesRequest {
 // earlier edit when given) or a fresh one; the edited block after OK, none after Cancel or
 // when the printer is no queue (61265).
 std::optional<std::vector<unsigned char>> EditPrinterProperties(QWidget* owner, const PropertiesRequest& request);
+
+// The controls of a dialog's "Properties" button.
+struct PropertiesControls {
+    QComboBox* printers;
+    QSpinBox* copies;
+    QRadioButton* portrait;
+    QRadioButton* landscape;
+};
+// "Properties" for the chosen printer with the controls' orientation and copies, starting
+// from `edited` (an earlier edit, empty for none). After OK `edited` is the new block and
+// the controls show its copies and orientation.
+void RunPropertiesButton(QWidget* owner, const PropertiesControls& controls, std::vector<unsigned char>& edited,
+                         bool printScreen);

@@ -122,18 +122,7 @@ private:
 
     void OnProperties()
     {
-        PropertiesRequest r;
-        r.printer = m_printers->currentText().toStdString();
-        r.orientation = m_landscape->isChecked() ? kLandscape : kPortrait;
-        r.copies = m_copies->value();
-        r.given = m_edited;
-        const std::optional<std::vector<unsigned char>> edited = EditPrinterProperties(this, r);
-        if (!edited)
-            return;
-        m_edited = *edited;
-        const PrinterProperties p = ReadPrinterProperties(m_edited.data(), std::int32_t(m_edited.size()));
-        m_copies->setValue(std::max(p.copies, 1));
-        (p.orientation == kLandscape ? m_landscape : m_portrait)->setChecked(true);
+        RunPropertiesButton(this, {m_printers, m_copies, m_portrait, m_landscape}, m_edited, false);
     }
 
     void OnBrowse()

@@ -1,6 +1,7 @@
 #include "terminal/ui/cell_painter.h"
 
-#include <initializer_list>
+#include "terminal/line_glyphs.h"
+
 #include <utility>
 
 namespace {
@@ -23,17 +24,6 @@ void Segment(QPainter& p, QPoint a, QPoint b, const QColor& c)
     }
 }
 
-// A run of segments, each starting where the last one ended.
-void Polyline(QPainter& p, std::initializer_list<QPoint> points, const QColor& c)
-{
-    const QPoint* prev = nullptr;
-    for (const QPoint& pt : points) {
-        if (prev)
-            Segment(p, *prev, pt, c);
-        prev = &pt;
-    }
-}
-
 } // namespace
 
 QPoint CellOrigin(int col, int row, CellSize cell)
@@ -43,68 +33,12 @@ QPoint CellOrigin(int col, int row, CellSize cell)
 
 bool DrawLineGlyph(QPainter& p, QPoint xy, CellSize cell, std::uint8_t code, const QColor& fg)
 {
-    const int x = xy.x(), y = xy.y(), w = cell.width, h = cell.height, hw = w / 2, hh = h / 2;
-    const QPoint centre(x + hw, y + hh);
-    auto vertical = [&] { Segment(p, {x + hw, y}, {x + hw, y + h}, fg); };
-    auto horizontal = [&] { Segment(p, {x, y + hh}, {x + w, y + hh}, fg); };
-    switch (code) {
-    case 0x81:
-        Segment(p, {x, y}, {x, y + h}, fg);
-        Segment(p, {x + w - 1, y}, {x + w - 1, y + h}, fg);
-        break;
-    case 0x82:
-        Segment(p, {x, y}, {x + w, y}, fg);
-        Segment(p, {x, y + h - 1}, {x + w, y + h - 1}, fg);
-        break;
-    case 0x83:
-        Segment(p, {x, y}, {x, y + h}, fg);
-        break;
-    case 0x84:
-        Segment(p, {x + w - 1, y}, {x + w - 1, y + h}, fg);
-        break;
-    case 0x85:
-    case 0xBF:
-        vertical();
-        break;
-    case 0xA2:
-        horizontal();
-        break;
-    case 0xC4:
-        Polyline(p, {{x + hw, y}, centre, {x + w, y + hh}}, fg);
-        break;
-    case 0xC5:
-        Polyline(p, {{x + hw, y + h - 1}, centre, {x + w, y + hh}}, fg);
-        break;
-    case 0xC6:
-        vertical();
-        Segment(p, {x + hw + 1, y + hh}, {x + w, y + hh}, fg);
-        break;
-    case 0xC7:
-        horizontal();
-        Segment(p, {x + hw, y}, centre, fg);
-        break;
-    case 0xD3:
-        vertical();
-        horizontal();
-        break;
-    case 0xD4:
-        Polyline(p, {{x, y + hh}, centre, {x + hw, y - 1}}, fg);
-        break;
-    case 0xD5:
-        Polyline(p, {{x, y + hh}, centre, {x + hw, y + h}}, fg);
-        break;
-    case 0xD6:
-        vertical();
-        Segment(p, {x, y + hh}, centre, fg);
-        break;
-    case 0xD7:
-        horizontal();
-        Segment(p, {x + hw, y + hh + 1}, {x + hw, y + h}, fg);
-        break;
-    default:
-        return false;
+    const LineGlyph glyph = LineGlyphOf(code, xy.x(), xy.y(), cell.width, cell.height);
+    for (int i = 0; i < glyph.count; ++i) {
+        const GlyphSegment& s = glyph.segments[std::size_t(i)];
+        Segment(p, {s.from.x, s.from.y}, {s.to.x, s.to.y}, fg);
     }
-    return true;
+    return glyph.count > 0;
 }
 
 void DrawGraphicCell(QPainter& p, QPoint xy, CellSize cell, std::uint8_t code, const QColor& fg,

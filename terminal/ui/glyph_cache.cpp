@@ -22,7 +22,7 @@ void DrawCellLook(QPainter& p, QPoint xy, CellSize cell, const ScreenPaintFonts&
     const std::uint8_t ch = look.ch;
     if (look.flags & LOOK_GRAPHIC) {
         p.setFont(fonts.apl);
-        DrawGraphicCell(p, xy, cell, ch, fg, bg, ch == 0x40 ? ' ' : static_cast<char>(MapAPLChar(ch)));
+        DrawGraphicCell(p, xy, cell, ch, fg, bg, static_cast<char>(AplGlyphOf(ch)));
         p.setFont(fonts.screen);
     } else {
         p.setFont(fonts.screen);

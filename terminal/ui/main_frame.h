@@ -58,7 +58,8 @@ public:
     // Runs the command's handler without its update rule (the display's messages to its
     // printer instance, whose menu greys Connect and Disconnect).
     void RunCommandHandler(unsigned id);
-    // Installs the handler of a command; a command without one stays greyed.
+    // Installs the handler of a command (an empty one removes it); a command without one
+    // stays greyed.
     void SetCommandHandler(unsigned id, std::function<void()> handler);
     // Refreshes enabled and checked state of every menu item and tool-bar button.
     void UpdateCommandUI();

@@ -25,6 +25,7 @@
 #include "platform/string_table.h"
 #include "printer/print_screen.h"
 #include "printer/printer_session.h"
+#include "printer/ui/print_screen_dialog.h"
 #include "printer/ui/print_screen_printer.h"
 #include "printer/ui/printer_settings_sheet.h"
 #include "terminal/host_state.h"
@@ -174,6 +175,7 @@ void CMainFrame::InstallOwnHandlers()
         if (RunPrinterSettingsSheet(this, action ? action->text().remove('&') : QString()))
             UpdateWindowTitle();
     });
+    SetCommandHandler(ID_PRINT_SETUP, [this] { RunPrintScreenDialog(this); });
     SetCommandHandler(ID_PRINT_SCREEN, [] {
         if (!Wnd.bPrintScreenToFile) {
             PrintScreenOnPrinter();
@@ -213,7 +215,10 @@ void CMainFrame::StartFtpClient()
 
 void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler)
 {
-    m_handlers[id] = std::move(handler);
+    if (handler)
+        m_handlers[id] = std::move(handler);
+    else
+        m_handlers.erase(id);
 }
 
 FrameState CMainFrame::CurrentState() const

@@ -130,4 +130,40 @@ TEST_F(PrintScreenTest, RowsKeepWhichCellsAreUnderlined)
     EXPECT_EQ(rows[0].underlined, std::vector<bool>({false, true, false, false, false, false, false, false}));
 }
 
+TEST(GraphicSubstitute, EachGraphicCodeWritesItsPlainCharacterOrNothing)
+{
+    std::string expected(256, '\0');
+    for (int code : {113, 138})
+        expected[std::size_t(code)] = '^';
+    for (int code : {129, 131, 132, 133, 191})
+        expected[std::size_t(code)] = '|';
+    expected[130] = '=';
+    expected[143] = '>';
+    expected[159] = '<';
+    expected[162] = '-';
+    expected[163] = '*';
+    for (int code : {196, 197, 198, 199, 211, 212, 213, 214, 215})
+        expected[std::size_t(code)] = '+';
+    for (int code = 0; code < 256; ++code) {
+        std::string file = "x";
+        WriteGraphicSubstitute(file, std::uint8_t(code));
+        EXPECT_EQ(file, expected[std::size_t(code)] ? std::string("x") + expected[std::size_t(code)] : "x") << code;
+    }
+}
+
+// The printer gets the graphic codes themselves, one per cell, with their reverse video.
+TEST_F(PrintScreenTest, RowsKeepGraphicCellsAsTheirCodesWithReverseVideo)
+{
+    Cell(0, 197, 0, 1);
+    Cell(1, 65, ATTR_REVERSE, 1);
+    Cell(2, 'R', ATTR_REVERSE);
+    Cell(3, 197, ATTR_FIELD, 1);
+    const std::vector<PrintedRow> rows = PrintScreenRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, std::string("\xC5" "AR     "));
+    EXPECT_EQ(rows[0].graphic, std::vector<bool>({true, true, false, false, false, false, false, false}));
+    EXPECT_EQ(rows[0].reverse, std::vector<bool>({false, true, true, false, false, false, false, false}));
+    EXPECT_EQ(PrintScreenText().substr(0, 9), "+R     \r\n") << "the file gets the substitutes";
+}
+
 } // namespace

@@ -72,6 +72,138 @@ TEST_F(PrinterSettingsTest, SendToPageStoresOnlyWhatChanged)
     }
 }
 
+// A print-screen block of `size` bytes naming `device`, with a driver's own byte at 150.
+std::vector<unsigned char> PrintScreenBlock(const std::string& device, std::int32_t size, int paper = 0)
+{
+    unsigned char* block = new unsigned char[std::size_t(size) + 1]();
+    std::int32_t have = size;
+    PrinterProperties p;
+    p.device = device;
+    p.fields = kFieldOrientation | kFieldCopies | (paper ? kFieldPaperSize : 0);
+    p.orientation = kPortrait;
+    p.copies = 1;
+    p.paperSize = paper;
+    WritePrinterProperties(block, have, p);
+    if (have > 150)
+        block[150] = 0x5A;
+    std::vector<unsigned char> bytes(block, block + have);
+    delete[] block;
+    return bytes;
+}
+
+void StoreBlock(CWndData& s, const std::vector<unsigned char>& bytes)
+{
+    delete[] s.pPrintScreenDevMode;
+    s.pPrintScreenDevMode = nullptr;
+    s.nPrintScreenDevModeSize = 0;
+    if (bytes.empty())
+        return;
+    s.pPrintScreenDevMode = new unsigned char[bytes.size() + 1]();
+    std::copy(bytes.begin(), bytes.end(), s.pPrintScreenDevMode);
+    s.nPrintScreenDevModeSize = std::int32_t(bytes.size());
+}
+
+std::vector<unsigned char> StoredBlock(const CWndData& s)
+{
+    return s.pPrintScreenDevMode
+               ? std::vector<unsigned char>(s.pPrintScreenDevMode, s.pPrintScreenDevMode + s.nPrintScreenDevModeSize)
+               : std::vector<unsigned char>();
+}
+
+PrinterProperties PrintScreenProperties(const CWndData& s)
+{
+    return ReadPrinterProperties(s.pPrintScreenDevMode, s.nPrintScreenDevModeSize);
+}
+
+TEST_F(PrinterSettingsTest, PrintScreenSetupStoresTheChoiceAndKeepsTheBlockWithItsPrinter)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> stored; // the block before OK
+        std::function<void(PrintScreenChoice&)> edit;
+        bool modified;
+        std::function<bool(const CWndData&)> holds;
+    } cases[] = {
+        {"OK without changes", PrintScreenBlock("laser", 200), [](PrintScreenChoice&) {}, false,
+         [](const CWndData& s) { return StoredBlock(s) == PrintScreenBlock("laser", 200); }},
+        {"copies into the settings and the block", PrintScreenBlock("laser", 200),
+         [](PrintScreenChoice& c) { c.copies = 5; }, true,
+         [](const CWndData& s) { return s.nPrintScreenCopies == 5 && PrintScreenProperties(s).copies == 5; }},
+        {"no copies: the block still prints one", PrintScreenBlock("laser", 200),
+         [](PrintScreenChoice& c) { c.copies = 0; }, true,
+         [](const CWndData& s) { return s.nPrintScreenCopies == 0 && PrintScreenProperties(s).copies == 1; }},
+        {"landscape", PrintScreenBlock("laser", 200), [](PrintScreenChoice& c) { c.orientation = kLandscape; }, true,
+         [](const CWndData& s) {
+             return s.nPrintScreenOrientation == kLandscape && PrintScreenProperties(s).orientation == kLandscape &&
+                    s.pPrintScreenDevMode[150] == 0x5A;
+         }},
+        {"to a file, appended", PrintScreenBlock("laser", 200),
+         [](PrintScreenChoice& c) {
+             c.toFile = true;
+             c.fileName = "/u/screens.txt";
+             c.append = true;
+         },
+         true,
+         [](const CWndData& s) {
+             return s.bPrintScreenToFile == 1 && s.bPrintScreenAppend == 1 &&
+                    std::string(s.szPrintScreenFileName) == "/u/screens.txt" &&
+                    StoredBlock(s) == PrintScreenBlock("laser", 200);
+         }},
+        {"another printer: the old printer's block is cleared and rebuilt", PrintScreenBlock("laser", 200),
+         [](PrintScreenChoice& c) {
+             c.printerName = "inkjet";
+             c.copies = 2;
+         },
+         true,
+         [](const CWndData& s) {
+             const PrinterProperties p = PrintScreenProperties(s);
+             return std::string(s.szPrintScreenPrinterName) == "inkjet" && p.device == "inkjet" && p.copies == 2 &&
+                    s.nPrintScreenDevModeSize == kPropertiesSize;
+         }},
+        {"another printer whose block it already is: kept", PrintScreenBlock("inkjet", 200),
+         [](PrintScreenChoice& c) { c.printerName = "inkjet"; }, true,
+         [](const CWndData& s) {
+             return PrintScreenProperties(s).device == "inkjet" && s.nPrintScreenDevModeSize == 200 &&
+                    s.pPrintScreenDevMode[150] == 0x5A;
+         }},
+        {"a Properties edit replaces the block and takes the dialog's copies", PrintScreenBlock("laser", 200),
+         [](PrintScreenChoice& c) {
+             c.editedProperties = PrintScreenBlock("laser", 320, 9);
+             c.copies = 3;
+         },
+         true,
+         [](const CWndData& s) {
+             const PrinterProperties p = PrintScreenProperties(s);
+             return s.nPrintScreenDevModeSize == 320 && p.paperSize == 9 && p.copies == 3;
+         }},
+        {"no block yet: one is made for the printer", {}, [](PrintScreenChoice&) {}, true,
+         [](const CWndData& s) {
+             const PrinterProperties p = PrintScreenProperties(s);
+             return p.device == "laser" && p.copies == 1 && p.orientation == kPortrait;
+         }},
+        {"a block that names no device is rebuilt", PrintScreenBlock("", 200),
+         [](PrintScreenChoice& c) { c.orientation = kLandscape; }, true,
+         [](const CWndData& s) {
+             const PrinterProperties p = PrintScreenProperties(s);
+             return p.device == "laser" && p.orientation == kLandscape;
+         }},
+    };
+    for (const Case& c : cases) {
+        TearDown(); // each case from the stored settings of SetUp
+        SetUp();
+        SetText(w.szPrintScreenPrinterName, "laser");
+        SetText(w.szPrintScreenFileName, "screen.txt");
+        w.nPrintScreenCopies = 1;
+        w.nPrintScreenOrientation = kPortrait;
+        StoreBlock(w, c.stored);
+        PrintScreenChoice choice = PrintScreenFromSettings(w);
+        c.edit(choice);
+        EXPECT_EQ(StorePrintScreenDialog(choice, w), c.modified) << c.what;
+        EXPECT_EQ(w.bModified, c.modified ? 1 : 0) << c.what;
+        EXPECT_TRUE(c.holds(w)) << c.what;
+    }
+}
+
 TEST_F(PrinterSettingsTest, PreferencesPageMarksModifiedOnlyOnAChange)
 {
     PreferencesChoice same = PreferencesFromSettings(w);

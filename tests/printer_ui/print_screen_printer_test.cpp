@@ -10,8 +10,10 @@
 #include "printer/ui/print_screen_printer.h"
 #include "tests/core/fake_ui_sink.h"
 #include "tests/support/string_table_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "terminal/ui/screen_fonts.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -30,12 +32,7 @@ protected:
     {
         ASSERT_EQ(cups->Error(), "") << "the tests need their own CUPS daemon";
         ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
-        Wnd.nSessionType = 2;
-        SetText(Wnd.szPrintScreenPrinterName, "Second");
-        Wnd.nPrintScreenCopies = 1;
-        Wnd.nPrintScreenOrientation = kPortrait;
-        NewPrinterProperties(Wnd.pPrintScreenDevMode, Wnd.nPrintScreenDevModeSize, "Second", 1, kPortrait);
+        PrintScreenOnSecondQueue(kPortrait);
         Wnd.nCharWidth = 9;
         Wnd.nCharHeight = 18;
         ScreenFonts().screen = QFont(QStringLiteral("DejaVu Sans Mono"));
@@ -105,6 +102,45 @@ TEST_F(PrintScreenPrinterTest, APrinterThatIsNoQueueOrNoSetupIsReportedAndPrints
     EXPECT_EQ(sink.boxes[0].text, LoadResString(61210).value_or("<missing>"));
     EXPECT_EQ(sink.boxes[1].text, LoadResString(61211).value_or("<missing>"));
     EXPECT_EQ(cups->JobCount(), firstJob - 1);
+}
+
+// The longest run of dark pixels in any pixel row of the first page at 300 dpi.
+int LongestDarkRun(const std::string& pdf, const TempDir& dir)
+{
+    const std::string png = dir.File("page");
+    CommandOutput("pdftoppm -r 300 -gray -png -singlefile '" + pdf + "' '" + png + "' 2>&1");
+    const QImage page(QString::fromStdString(png + ".png"));
+    int longest = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            run = qGray(page.pixel(x, y)) < 200 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+// A row of horizontal-line cells of the graphic set is one line across their cells, not the
+// file's "-" substitutes as text.
+TEST_F(PrintScreenPrinterTest, LineCellsOfTheGraphicSetAreDrawnAsLines)
+{
+    PS.Resize(24, 80);
+    PS.Clear(false);
+    Put(0, 0, "LINE");
+    for (std::uint32_t c = 10; c < 50; ++c) {
+        PS.m_pChars[c] = 0xA2;
+        PS.m_pAttrs[c] = CellAttr{0, 1};
+    }
+    ASSERT_TRUE(PrintScreenOnPrinter());
+    const auto job = cups->WaitForJob(firstJob);
+    ASSERT_TRUE(job) << "no job reached CUPS";
+    const std::string text = CommandOutput("pdftotext '" + job->pdf + "' - 2>&1");
+    EXPECT_NE(text.find("LINE"), std::string::npos) << text;
+    EXPECT_EQ(text.find("--"), std::string::npos) << text;
+    TempDir dir;
+    const int cellPixels = 300 * 75 / 10 / 80; // 7.5 inches across 80 columns
+    EXPECT_GE(LongestDarkRun(job->pdf, dir), 40 * cellPixels * 9 / 10);
 }
 
 } // namespace

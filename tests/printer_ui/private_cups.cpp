@@ -1,5 +1,7 @@
 #include "private_cups.h"
 
+#include "printer/printer_properties.h"
+
 #include "core/wnd_data.h"
 
 #include <chrono>
@@ -145,6 +147,16 @@ PrivateCups& SharedPrivateCups()
 {
     static PrivateCups cups;
     return cups;
+}
+
+void PrintScreenOnSecondQueue(int orientation)
+{
+    Wnd = CWndData{};
+    Wnd.nSessionType = 2;
+    SetText(Wnd.szPrintScreenPrinterName, "Second");
+    Wnd.nPrintScreenCopies = 1;
+    Wnd.nPrintScreenOrientation = orientation;
+    NewPrinterProperties(Wnd.pPrintScreenDevMode, Wnd.nPrintScreenDevModeSize, "Second", 1, orientation);
 }
 
 void PrinterSessionOnSecondQueue()

@@ -44,6 +44,9 @@ PrivateCups& SharedPrivateCups();
 
 // Wnd anew as an SCS printer session printing on the queue "Second", one copy.
 void PrinterSessionOnSecondQueue();
+// Wnd anew as a display session whose print screen prints one copy on the queue "Second"
+// in `orientation`, with its properties block.
+void PrintScreenOnSecondQueue(int orientation);
 
 // The standard output of a shell command line.
 std::string CommandOutput(const std::string& command);

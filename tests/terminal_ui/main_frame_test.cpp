@@ -9,6 +9,7 @@
 #include "../support/temp_dir.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -81,10 +82,35 @@ TEST_F(FrameTest, HandlerAsksTheRuleAgain)
 TEST_F(FrameTest, CommandWithoutHandlerStaysGreyed)
 {
     Wnd.bSessionLoaded = 1;
+    frame->SetCommandHandler(ID_PRINT_SETUP, {});
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->CommandAction(ID_PRINT_SETUP)->isEnabled());
     EXPECT_FALSE(frame->OnCommand(ID_PRINT_SETUP));
     EXPECT_TRUE(frame->CommandAction(ID_EXIT)->isEnabled());
+}
+
+// Print setup opens the print-screen setup dialog unless "PrintSetupDisable" greys it.
+TEST_F(FrameTest, PrintSetupOpensItsDialogUnlessItsPolicyGreysIt)
+{
+    SetText(Wnd.szPrintScreenPrinterName, "Default");
+    DisabledPolicies() = {106};
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->CommandAction(ID_PRINT_SETUP)->isEnabled());
+    EXPECT_FALSE(frame->OnCommand(ID_PRINT_SETUP));
+    DisabledPolicies().clear();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->CommandAction(ID_PRINT_SETUP)->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = dialog->objectName();
+            dialog->reject();
+        }
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_PRINT_SETUP));
+    EXPECT_EQ(opened, "dlg4009");
+    EXPECT_EQ(Wnd.bModified, 0);
 }
 
 TEST_F(FrameTest, MenusAndToolBarComeFromTheResourceFile)
