@@ -1,5 +1,6 @@
 #include "automation/file_transfer.h"
 
+#include "automation/host_wait.h"
 #include "automation/transfer_command.h"
 #include "automation/transfer_file.h"
 #include "core/message_box.h"
@@ -15,14 +16,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
 enum : unsigned { ERR_PC_FILE = 10923, ERR_REFUSED = 10925, ERR_BUSY = 10926 };
 enum : std::int32_t { MONITOR_TSO = 1 };
 constexpr unsigned kDefaultTimeoutSeconds = 30;
-constexpr auto kClearWait = std::chrono::seconds(30);
 
 class FileTransfer final : public IDataStreamHooks, public ITransferEvents {
 public:
@@ -117,14 +119,31 @@ bool Refuse(unsigned id)
     return false;
 }
 
-// Clear before the command: the host answers it before the command may be typed.
+// Clear before the command: the host answers it before the command may be typed. The host
+// wait watches the keyboard under the host-update lock, for at most its time-out; events
+// are dispatched meanwhile, so a box from the receive thread is never left waiting.
 void WaitForKeyboardUnlock()
 {
-    const auto end = std::chrono::steady_clock::now() + kClearWait;
-    while (Wnd.nKeyboardLock != 0 && std::chrono::steady_clock::now() < end) {
+    struct Waiting {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    const HostWaitStart start = HostWait.WaitForKeyboardUnlock([waiting](bool) {
+        std::lock_guard<std::mutex> l(waiting->lock);
+        waiting->done = true;
+        waiting->ended.notify_all();
+    });
+    if (start != HostWaitStart::Armed)
+        return;
+    std::unique_lock<std::mutex> l(waiting->lock);
+    while (!waiting->done) {
+        l.unlock();
         if (!UiSink().PumpMessages())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return HostWait.Cancel();
+        l.lock();
+        waiting->ended.wait_for(l, std::chrono::milliseconds(10));
     }
 }
 
@@ -142,13 +161,14 @@ void TypeCommand(const std::string& command, const FileTransferBlock& block)
     t.typing = false;
 }
 
-} // namespace
-
+// The time-out of a block in milliseconds: 0 or less takes the default of 30 seconds.
 unsigned TransferTimeoutMs(const FileTransferBlock& block)
 {
     const unsigned seconds = block.Timeout > 0 ? static_cast<unsigned>(block.Timeout) : kDefaultTimeoutSeconds;
     return seconds * 1000;
 }
+
+} // namespace
 
 bool StartFileTransfer(const FileTransferRequest& request)
 {

@@ -6,6 +6,8 @@
 #include "platform/file_io.h"
 #include "tests/support/recording_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/timer_ui_sink.h"
+#include "terminal/messages.h"
 #include "tests/transfer/transfer_fields.h"
 
 #include <gtest/gtest.h>
@@ -116,11 +118,28 @@ TEST_F(SessionTransfer, SecondStartAndBadCommandsAreRefused)
 
 TEST_F(SessionTransfer, TimeoutOfZeroTakesTheDefault)
 {
-    FileTransferBlock block;
-    block.Timeout = 0;
-    EXPECT_EQ(TransferTimeoutMs(block), 30000u);
-    block.Timeout = 5;
-    EXPECT_EQ(TransferTimeoutMs(block), 5000u);
+    struct Case {
+        std::int32_t timeout;
+        unsigned ms;
+    };
+    const Case cases[] = {{0, 30000}, {-5, 30000}, {1, 1000}, {999, 999000}};
+    TimerUiSink timers;
+    SetUiSink(&timers);
+    for (const Case& c : cases) {
+        timers.Clear();
+        Wnd.FileTransfer.Timeout = c.timeout;
+        ASSERT_TRUE(StartFileTransfer({false, &observer, nullptr})) << c.timeout;
+        Record(ft::Open());
+        EXPECT_EQ(FileTransferState(), TransferState::Running) << c.timeout; // not abandoned at once
+        ASSERT_FALSE(timers.timers.empty()) << c.timeout;
+        for (const TimerUiSink::Event& timer : timers.timers) {
+            EXPECT_EQ(timer.id, IDT_FILE_TRANSFER) << c.timeout;
+            EXPECT_EQ(timer.wParam, c.ms) << c.timeout; // every restart too
+        }
+        FileTransferTimedOut();
+    }
+    SetUiSink(nullptr);
+    EXPECT_EQ(observer.outcomes.size(), std::size(cases));
 }
 
 } // namespace
