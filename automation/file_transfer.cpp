@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -161,11 +162,13 @@ void TypeCommand(const std::string& command, const FileTransferBlock& block)
     t.typing = false;
 }
 
-// The time-out of a block in milliseconds: 0 or less takes the default of 30 seconds.
+// The time-out of a block in milliseconds: 0 or less takes the default of 30 seconds, and
+// the longest is the longest a timer takes (so no product wraps to a short time-out).
 unsigned TransferTimeoutMs(const FileTransferBlock& block)
 {
+    constexpr unsigned kLongestSeconds = std::numeric_limits<std::int32_t>::max() / 1000;
     const unsigned seconds = block.Timeout > 0 ? static_cast<unsigned>(block.Timeout) : kDefaultTimeoutSeconds;
-    return seconds * 1000;
+    return std::min(seconds, kLongestSeconds) * 1000;
 }
 
 } // namespace

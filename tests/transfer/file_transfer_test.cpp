@@ -122,7 +122,8 @@ TEST_F(SessionTransfer, TimeoutOfZeroTakesTheDefault)
         std::int32_t timeout;
         unsigned ms;
     };
-    const Case cases[] = {{0, 30000}, {-5, 30000}, {1, 1000}, {999, 999000}};
+    const Case cases[] = {{0, 30000},          {-5, 30000},          {1, 1000}, {999, 999000},
+                          {4294968, 2147483000}, {INT32_MAX, 2147483000}}; // never wrapped to a short one
     TimerUiSink timers;
     SetUiSink(&timers);
     for (const Case& c : cases) {
