@@ -47,14 +47,11 @@ public:
             session->Send(reply.data(), reply.size());
     }
 
+    // Asked only while a transfer starts: the size it took at its start.
     std::uint16_t StructuredFieldSize() override
     {
         MutexLock lock(Wnd.hHostUpdateMutex);
-        const std::size_t size = engine.Active() ? engine.FieldSize()
-                                                 : std::clamp<std::size_t>(
-                                                       static_cast<std::size_t>(std::max(0, Wnd.FileTransfer.StructuredFieldSize)),
-                                                       CTransferEngine::kMinFieldSize, CTransferEngine::kMaxFieldSize);
-        return static_cast<std::uint16_t>(size);
+        return static_cast<std::uint16_t>(engine.FieldSize());
     }
 
     bool FileTransferStarting() override
