@@ -145,17 +145,26 @@ void WaitForKeyboardUnlock()
     }
 }
 
+// Clear first where it is asked for and the host takes it. False when the transfer ended
+// while the host answered (its time-out): then nothing more is typed.
+bool ClearBeforeCommand(const FileTransferBlock& block)
+{
+    if (!block.IssueClear || block.TransactionMonitor == MONITOR_TSO)
+        return true;
+    Kbd_Clear();
+    WaitForKeyboardUnlock();
+    return FileTransferState() == TransferState::Starting;
+}
+
 void TypeCommand(const std::string& command, const FileTransferBlock& block)
 {
     FileTransfer& t = Transfer();
     t.typing = true;
-    if (block.IssueClear && block.TransactionMonitor != MONITOR_TSO) {
-        Kbd_Clear();
-        WaitForKeyboardUnlock();
+    if (ClearBeforeCommand(block)) {
+        for (char c : command)
+            OnChar(static_cast<std::uint8_t>(c), 1, true);
+        OnChar('\r', 1, true);
     }
-    for (char c : command)
-        OnChar(static_cast<std::uint8_t>(c), 1, true);
-    OnChar('\r', 1, true);
     t.typing = false;
 }
 

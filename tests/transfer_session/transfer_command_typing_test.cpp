@@ -6,6 +6,9 @@
 #include "host/session_peers.h"
 #include "platform/file_io.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace fakehost;
 
 namespace {
@@ -26,7 +29,7 @@ const TypingCase kTypings[] = {
     {"CmsWithoutClear", 0, "USER DATA A", false, false, "IND$FILE GET USER DATA A ( ASCII CRLF )"},
 };
 
-class CommandTyping : public TransferSessionTest, public ::testing::WithParamInterface<TypingCase> {
+class ClearWait : public TransferSessionTest {
 protected:
     // The host wait hears every record; the data stream's hooks stay the screen counter's.
     void SetUp() override
@@ -40,6 +43,8 @@ protected:
         HostWait.Shutdown();
     }
 };
+
+class CommandTyping : public ClearWait, public ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(CommandTyping, HostReadsClearThenTheCommand)
 {
@@ -64,5 +69,44 @@ TEST_P(CommandTyping, HostReadsClearThenTheCommand)
 
 INSTANTIATE_TEST_SUITE_P(Hosts, CommandTyping, ::testing::ValuesIn(kTypings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The transfer's time-out is the first event dispatched while the host answers Clear.
+class TimeOutWhileWaiting : public RecordingUiSink {
+public:
+    bool PumpMessages() override
+    {
+        if (!fired.exchange(true))
+            FileTransferTimedOut();
+        return true;
+    }
+    std::atomic<bool> fired{false};
+};
+
+TEST_F(ClearWait, TransferThatTimedOutDuringClearTypesNoCommand)
+{
+    Configure(true);
+    FileTransferBlock& b = Wnd.FileTransfer;
+    b.TransactionMonitor = 0;
+    b.IssueClear = 1;
+    const std::string target = files.Write("target", "the old file");
+    host.Send(Screen()).ExpectRecord(Raw({0x6D})).Hold().Send(Screen()).ExpectSilence(300);
+    ASSERT_TRUE(ConnectToHost());
+    TimeOutWhileWaiting pumping;
+    SetUiSink(&pumping);
+    std::thread answer([&] { // the host answers Clear once the transfer timed out
+        WaitUntil([&] { return pumping.fired.load(); });
+        host.Release();
+    });
+    const bool started = StartTransfer(false, target);
+    answer.join();
+    SetUiSink(&sink);
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(observer.WaitForEnd(0));
+    EXPECT_EQ(observer.Outcome().errorId, 10622u);
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error; // nothing typed after the host's answer
+    EXPECT_EQ(ReadWholeFile(target).value_or("<none>"), "the old file");
+    EXPECT_EQ(FileTransferState(), TransferState::Idle);
+}
 
 } // namespace
