@@ -116,6 +116,70 @@ TEST_F(SessionTransfer, SecondStartAndBadCommandsAreRefused)
     EXPECT_EQ(FileTransferErrorId(), 10923u);
 }
 
+// The diagnostic log's lines, while tracing.
+struct LogLines : IDataStreamHooks {
+    void Log(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(SessionTransfer, LogTracesEveryStatusAndReply)
+{
+    LogLines log;
+    SetDataStreamHooks(HookOwner::Log, &log);
+    Wnd.bTrace = 1;
+    EXPECT_TRUE(StartFileTransfer({true, &observer, nullptr}));
+    Record(ft::Open());
+    Record(ft::Get());
+    Record(ft::Get());
+    Record(ft::Close());
+    Record(ft::Open("FT:MSG "));
+    Record(ft::Insert("TRANS03 complete$"));
+    Record(ft::Close());
+    EXPECT_TRUE(StartFileTransfer({false, &observer, nullptr}));
+    Record(ft::Open());
+    Record(ft::Insert("x"));
+    CancelFileTransfer();
+    Record(ft::Insert("y"));
+    Record(ft::Open("FT:MSG "));
+    Record(ft::Insert("TRANS99 aborted$"));
+    Record(ft::Close());
+    EXPECT_TRUE(StartFileTransfer({false, &observer, nullptr}));
+    FileTransferTimedOut();
+    Wnd.bTrace = 0;
+    SetDataStreamHooks(HookOwner::Log, nullptr);
+    const std::vector<std::string> expected = {
+        "FT:  Initializing...",
+        "FT:  File transfer in progress...",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "Sending file data (FT_PUT_REPLY)",
+        "FT:  End of file reached.",
+        "Sending Put Request ACK (EOF)",
+        "FT:  File sent.",
+        "Sending Close Request ACK (FT_CLOSE_REPLY)",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "File transfer complete",
+        "Sending Get Request ACK",
+        "Sending Close Request ACK (FT_CLOSE_REPLY)",
+        "FT:  Initializing...",
+        "FT:  File transfer in progress...",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "FT:  Receiving file...",
+        "Sending Get Request ACK",
+        "FT:  File transfer aborted by user. Waiting for host ACK...",
+        "FT:  File transfer aborted by user.",
+        "Sending Abort Transfer (FT_ERROR_CMDFAIL)",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "File transfer failed",
+        "Sending Get Request ACK",
+        "Sending Close Request ACK (FT_CLOSE_REPLY)",
+        "FT:  Initializing...",
+        "File transfer timeout",
+        "FT:  File transfer time out.",
+        "File transfer failed",
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
 TEST_F(SessionTransfer, TimeoutOfZeroTakesTheDefault)
 {
     struct Case {
