@@ -55,7 +55,7 @@ TEST_F(HllapiRoundTrip, SendThenReceiveKeepsEveryByte)
     ASSERT_TRUE(ConnectToHost());
 
     EXPECT_EQ(Transfer(FN_SEND_FILE, source + " b:USER.DATA"), 3) << Error();
-    EXPECT_EQ(Wnd.FileTransfer.Timeout, 0); // the client's 0: the default time-out ran
+    EXPECT_EQ(Wnd.FileTransfer.Timeout, 0); // the client's time-out of 0 is the transfer's
     ASSERT_TRUE(WaitForKeyboard());
     EXPECT_EQ(Transfer(FN_RECEIVE_FILE, target + " b:USER.DATA"), 3) << Error();
     std::string error;
