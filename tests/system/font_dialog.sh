@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The font dialog as a user drives it, under Xvfb against the fake host, its controls read
 # over the accessibility bus: the family list holds only fixed-pitch families (as
-# fontconfig judges them) and no proportional family that is installed; with the window
-# following the font, Apply of another family and a larger cell height resizes the frame at
+# fontconfig judges them) and no proportional family that is installed, and the style list
+# of the family chosen only upright styles lighter than semi-bold; with the window following
+# the font, Apply of another family and a larger cell height resizes the frame at
 # once, while the dialog is still open; OK closes, and File > Save writes the chosen face,
 # its weight, the cell height and both size couplings to the session file.
 set -euo pipefail
@@ -22,10 +23,11 @@ x_focus
 
 size() { xdotool getwindowgeometry "$win" | awk '/Geometry:/ {print $2}'; }
 # fc_is_fixed FAMILY: fontconfig's face for the family is monospaced (100) or a cell font (110).
-# (A family name is escaped: "-", ":" and "," have meanings in a fontconfig pattern.)
+# (A name is escaped: "-", ":" and "," have meanings in a fontconfig pattern.)
+fc_escape() { sed 's/[-:,\\]/\\&/g' <<<"$1"; }
 fc_is_fixed() {
   local s
-  s=$(fc-match -f '%{spacing}' "$(sed 's/[-:,\\]/\\&/g' <<<"$1")")
+  s=$(fc-match -f '%{spacing}' "$(fc_escape "$1")")
   [ -n "$s" ] && [ "$s" -ge 100 ]
 }
 
@@ -58,6 +60,14 @@ else
   xdotool key Home
 fi
 [ -n "$choice" ] || fail "only one family is listed"
+# Its styles are upright and lighter than semi-bold (fontconfig: slant 0, weight below 180).
+sleep 0.3
+styles=$(x_accessible Font | awk -F'\t' '$1 ~ /^Font\/ctl1137\// {sub(/^Font\/ctl1137\//, "", $1); print $1}')
+[ -n "$styles" ] || fail "$choice has no style listed"
+while IFS= read -r s; do
+  read -r slant weight <<<"$(fc-match -f '%{slant} %{weight}' "$(fc_escape "$choice"):style=$(fc_escape "$s")")"
+  [ "$slant" = 0 ] && [ "$weight" -lt 180 ] || fail "the style list of $choice holds \"$s\" (slant $slant, weight $weight)"
+done <<<"$styles"
 xdotool key Tab Tab ctrl+a
 xdotool type --delay 40 24
 x_click Font Font//ctl1026 # Apply
