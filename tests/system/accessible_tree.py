@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Prints the accessible objects of the running emulator, read over the accessibility bus.
+r"""Prints the accessible objects of the running emulator, read over the accessibility bus.
 
 One line per object, its fields parted by tabs: the names of its ancestors and its own
-joined by "/"; its text when it offers one; its place on the screen as "x y width height";
-and "selected" when it is selected. Only the windows named
-by the arguments are walked (all when none is given). The system tests read what a dialog
-lists and shows with it."""
+joined by "/"; its text when it offers one, else its description; its place on the screen
+as "x y width height"; and "selected" when it is selected. In the first two a backslash,
+tab or line break is written as \\, \t or \n. Only the windows named by the arguments are
+walked (all when none is given). The system tests read what a dialog lists and shows with it."""
 import sys
 import time
 
@@ -30,12 +30,16 @@ def name_of(obj):
     return str(obj.Get(ACC, "Name", dbus_interface=PROPS))
 
 
+def field(text):
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+
+
 def text_of(obj):
     try:
         count = int(obj.Get(TEXT, "CharacterCount", dbus_interface=PROPS))
         return str(dbus.Interface(obj, TEXT).GetText(0, count))
     except dbus.DBusException:
-        return ""
+        return str(obj.Get(ACC, "Description", dbus_interface=PROPS))
 
 
 def extents_of(obj):
@@ -52,7 +56,7 @@ def selected(obj):
 def walk(bus, owner, path, trail, out):
     obj = bus.get_object(owner, path, introspect=False)
     trail = trail + [name_of(obj)]
-    fields = ["/".join(trail), text_of(obj), extents_of(obj)] + (["selected"] if selected(obj) else [])
+    fields = [field("/".join(trail)), field(text_of(obj)), extents_of(obj)] + (["selected"] if selected(obj) else [])
     out.append("\t".join(fields))
     for child_owner, child_path in dbus.Interface(obj, ACC).GetChildren():
         walk(bus, str(child_owner), str(child_path), trail, out)
