@@ -16,10 +16,12 @@ x_accessible() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../accessible_tree.py" "$@"
 }
 
-# x_click WINDOW PATH: a left click in the middle of the control at PATH of the tree above.
+# x_click WINDOW PATH [N]: N left clicks (1, 2 for a double click) on the control at PATH of
+# the tree above, half-way down and at most 20 pixels in from its left edge (a list row may
+# be wider than the list shows).
 x_click() {
   local x y w h
-  read -r x y w h < <(x_accessible "$1" | awk -F'\t' -v p="$2" '$1 == p {print $3; exit}')
+  read -r x y w h <<<"$(x_accessible "$1" | P=$2 awk -F'\t' '$1 == ENVIRON["P"] {print $3; exit}')"
   [ -n "${h:-}" ] || fail "no control $2 in $1"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  xdotool mousemove $((x + (w / 2 < 20 ? w / 2 : 20))) $((y + h / 2)) click --repeat "${3:-1}" --delay 80 1
 }
