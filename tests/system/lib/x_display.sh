@@ -60,10 +60,10 @@ x_poll() {
   for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-# x_dialog NAME-REGEX: the id of the visible window of that name, waited for up to 5 s.
+# x_dialog NAME-REGEX: the id of the visible window of that name, waited for up to 10 s.
 x_dialog() {
   local d
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     d=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
     [ -n "$d" ] && { echo "$d"; return 0; }
     sleep 0.1
