@@ -44,12 +44,12 @@ open_dialog() {
   x_accessible "$2" >"$tmp/tree"
 }
 close_dialog() { xdotool key Escape; x_gone "^$1\$" || fail "Escape did not close $1"; }
+# at PATH N: field N of the control at PATH in the tree (2 its text, 3 its place).
+at() { P=$1 awk -F'\t' -v n="$2" '$1 == ENVIRON["P"] {print $n}' "$tmp/tree"; }
 shows() { # shows PATH TEXT: the control shows that text
-  local got
-  got=$(awk -F'\t' -v p="$1" '$1 == p {print $2}' "$tmp/tree")
-  [ "$got" = "$2" ] || fail "$1 shows '$got', not '$2'"
+  [ "$(at "$1" 2)" = "$2" ] || fail "$1 shows '$(at "$1" 2)', not '$2'"
 }
-area() { awk -F'\t' -v p="$1" '$1 == p {print $3}' "$tmp/tree"; }
+area() { at "$1" 3; }
 pixels() { # pixels PATH RRGGBB: how many pixels of that colour the control has
   # shellcheck disable=SC2046
   "$build/bin/screen_pixels" count $(area "$1") "$2" | cut -d' ' -f1
@@ -60,7 +60,8 @@ calls() { wc -l <"$tmp/opened"; }
 # opened N TARGET: the handler has been called N times, the last time with TARGET alone,
 # and no further call comes.
 opened() {
-  x_poll 50 sh -c '[ "$(wc -l <"$1")" -ge "$2" ]' _ "$tmp/opened" "$1" || fail "the link was not opened (call $1)"
+  reached() { [ "$(calls)" -ge "$1" ]; }
+  x_poll 50 reached "$1" || fail "the link was not opened (call $1)"
   sleep 0.5
   [ "$(calls)" = "$1" ] || { cat "$tmp/opened" >&2; fail "the handler was called $(calls) times, not $1"; }
   [ "$(tail -1 "$tmp/opened")" = "1 $2" ] || fail "the handler got '$(tail -1 "$tmp/opened")', not '1 $2'"
@@ -80,7 +81,7 @@ shows Orvane/ctl1401 "Orvane Test Build Q7 $(string 61286)"
 shows Orvane/ctl1402 9.8.7-xvfb
 shows Orvane/ctl1403 'Copyright (C) 2031 A Test Line'
 shows Orvane/ctl1405 'A trademark line of the test'
-[ -n "$(awk -F'\t' '$1 == "Orvane/ctl1404" {print $2}' "$tmp/tree")" ] || fail "About does not describe the system"
+[ -n "$(at Orvane/ctl1404 2)" ] || fail "About does not describe the system"
 about=$(string 10052)
 shows Orvane/ctl5215 "$about"
 blue Orvane/ctl5215 || fail "the About link is not drawn blue"

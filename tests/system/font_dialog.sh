@@ -60,9 +60,12 @@ else
   xdotool key Home
 fi
 [ -n "$choice" ] || fail "only one family is listed"
-# Its styles are upright and lighter than semi-bold (fontconfig: slant 0, weight below 180).
 sleep 0.3
-styles=$(x_accessible Font | awk -F'\t' '$1 ~ /^Font\/ctl1137\// {sub(/^Font\/ctl1137\//, "", $1); print $1}')
+x_accessible Font >"$tmp/font.tree"
+P="Font/ctl1136/$choice" awk -F'\t' '$1 == ENVIRON["P"] && $4 == "selected" {found = 1} END {exit !found}' "$tmp/font.tree" ||
+  fail "$choice was not selected"
+# Its styles are upright and lighter than semi-bold (fontconfig: slant 0, weight below 180).
+styles=$(awk -F'\t' '$1 ~ /^Font\/ctl1137\// {sub(/^Font\/ctl1137\//, "", $1); print $1}' "$tmp/font.tree")
 [ -n "$styles" ] || fail "$choice has no style listed"
 while IFS= read -r s; do
   read -r slant weight <<<"$(fc-match -f '%{slant} %{weight}' "$(fc_escape "$choice"):style=$(fc_escape "$s")")"
@@ -71,8 +74,8 @@ done <<<"$styles"
 xdotool key Tab Tab ctrl+a
 xdotool type --delay 40 24
 x_click Font Font//ctl1026 # Apply
-x_poll 30 sh -c '[ "$(xdotool getwindowgeometry "$1" | awk "/Geometry:/ {print \$2}")" != "$2" ]' _ "$win" "$before" ||
-  fail "Apply did not resize the frame ($before)"
+resized() { [ "$(size)" != "$before" ]; }
+x_poll 30 resized || fail "Apply did not resize the frame ($before)"
 after=$(size)
 [ "${after%x*}" -gt "${before%x*}" ] && [ "${after#*x}" -gt "${before#*x}" ] || fail "the frame went from $before to $after"
 x_dialog '^Font$' >/dev/null || fail "Apply closed the dialog"
@@ -81,8 +84,7 @@ x_gone '^Font$' || fail "OK did not close the dialog"
 
 x_focus
 xdotool key --delay 100 alt+f s
-# value SECTION KEY: the key's value in that section of the session file.
-value() { awk -v s="[$1]" -v k="$2" -F= '{sub(/\r$/, "")} /^\[/ {in_s = ($0 == s)} in_s && $1 == k {print substr($0, length(k) + 2)}' "$tmp/session.dcnf"; }
+value() { x_ini_value "$tmp/session.dcnf" "$1" "$2"; }
 saved() { [ "$(value ScreenFont FontName)" = "$choice" ]; }
 x_poll 50 saved || { cat "$tmp/session.dcnf" >&2; fail "File > Save did not store FontName=$choice"; }
 [ "$(value ScreenFont CharHeight)" = 24 ] || fail "CharHeight is '$(value ScreenFont CharHeight)', not 24"

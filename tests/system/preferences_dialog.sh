@@ -62,10 +62,8 @@ x_accessible "$P" >"$tmp/tree"
 x_click "$P" "$P//ctl1" # OK
 x_gone '^Preferences$' || fail "OK did not close the dialog"
 
-# value FILE SECTION KEY: the key's value in that section of an INI file.
-value() { awk -v s="[$2]" -v k="$3" -F= '{sub(/\r$/, "")} /^\[/ {in_s = ($0 == s)} in_s && $1 == k {print substr($0, length(k) + 2)}' "$1"; }
-short() { value "$registry" "$key\\Short Names" "$1"; }
-[ "$(value "$registry" "$key\\FTP" ClientPath)" = /opt/ftp/bin/client ] || { cat "$registry" >&2; fail "OK did not write ClientPath"; }
+short() { x_ini_value "$registry" "$key\\Short Names" "$1"; }
+[ "$(x_ini_value "$registry" "$key\\FTP" ClientPath)" = /opt/ftp/bin/client ] || { cat "$registry" >&2; fail "OK did not write ClientPath"; }
 [ "$(short A)" = "$tmp/sessions/a.dcnf" ] || fail "short name A is '$(short A)'"
 [ "$(short C)" = "$tmp/sessions/c.dcnf" ] || fail "short name C is '$(short C)'"
 [ "$(short E)" = "$long" ] || fail "the long short name E was not kept"
@@ -75,13 +73,13 @@ x_poll 20 sh -c '[ "$(xdotool getwindowname "$1")" != "$2" ]' _ "$win" "$title" 
 
 x_focus
 xdotool key --delay 100 alt+f s
-saved() { [ "$(value "$tmp/session.dcnf" General Blink)" = InverseBlink ]; }
+saved() { [ "$(x_ini_value "$tmp/session.dcnf" General Blink)" = InverseBlink ]; }
 x_poll 50 saved || { cat "$tmp/session.dcnf" >&2; fail "File > Save did not store Blink=InverseBlink"; }
 for want in General/BlinkingCursor=True General/ShowCrosshairs=True General/CursorType=Full General/BlinkRate=Fast \
   General/ExitOnDisconnect=False General/PromptOnClose=True General/SaveOnExit=True \
   Connection/AutoReconnect=True Connection/BeepEnable=False Connection/AcceptEAB=True; do
   section=${want%%/*} word=${want#*/}
-  got=$(value "$tmp/session.dcnf" "$section" "${word%%=*}")
+  got=$(x_ini_value "$tmp/session.dcnf" "$section" "${word%%=*}")
   [ "$got" = "${word#*=}" ] || { cat "$tmp/session.dcnf" >&2; fail "[$section] ${word%%=*} is '$got', not '${word#*=}'"; }
 done
 echo "ok: OK wrote the short names (B cleared, C picked, E kept) and ClientPath; Save stored the [General] words"
