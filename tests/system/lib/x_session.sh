@@ -53,3 +53,9 @@ x_focus() {
   xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
   sleep 0.3
 }
+
+# x_ini_value FILE SECTION KEY: the key's value in that section of an INI file (CR LF or LF).
+x_ini_value() {
+  S="[$2]" K=$3 awk -F= '{sub(/\r$/, "")} /^\[/ {in_s = ($0 == ENVIRON["S"])}
+    in_s && $1 == ENVIRON["K"] {print substr($0, length(ENVIRON["K"]) + 2)}' "$1"
+}
