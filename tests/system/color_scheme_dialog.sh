@@ -53,10 +53,5 @@ x_gone '^Colour Settings - Night$' || fail "OK did not close the dialog"
 expected=$(printf '[Night]\r\nProtected Alpha (normal)=16777215,0\r\nProtected Alpha (intense)=16777215,0\r\nProtected Numeric (normal)=16776960,0\r\nProtected Numeric (intense)=16777215,0\r\nUnprotected Alpha (normal)=16776960,0\r\nUnprotected Alpha (intense)=255,0\r\nUnprotected Numeric (normal)=16776960,0\r\nUnprotected Numeric (intense)=255,0\r\nBlue=16711680,0\r\nRed=255,0\r\nPink=16711935,0\r\nGreen=65280,0\r\nTurquoise=16776960,0\r\nYellow=65535,0\r\nWhite=16777215,0\r\nOIA=16776960,0\r\nHotSpots=0,16777215\r\nCrosshairs=16777215\r\nBackground=0\r\nSingle background=1\r\n' | od -c)
 [ "$(od -c <"$colors")" = "$expected" ] || { od -c "$colors" >&2; fail "Colors.ini does not hold the Night section"; }
 
-x_focus
-xdotool key alt+f
-sleep 0.3
-xdotool key s
-for _ in $(seq 50); do grep -q $'^Scheme=Night\r$' "$tmp/session.dcnf" && break; sleep 0.1; done
-grep -q $'^Scheme=Night\r$' "$tmp/session.dcnf" || fail "File > Save did not store Scheme=Night"
+x_menu_until f s grep -q $'^Scheme=Night\r$' "$tmp/session.dcnf" || fail "File > Save did not store Scheme=Night"
 echo "ok: preview undone by Escape, Night saved and stored in the session"

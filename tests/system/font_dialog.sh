@@ -82,11 +82,9 @@ x_dialog '^Font$' >/dev/null || fail "Apply closed the dialog"
 xdotool key Return
 x_gone '^Font$' || fail "OK did not close the dialog"
 
-x_focus
-xdotool key --delay 100 alt+f s
 value() { x_ini_value "$tmp/session.dcnf" "$1" "$2"; }
 saved() { [ "$(value ScreenFont FontName)" = "$choice" ]; }
-x_poll 50 saved || { cat "$tmp/session.dcnf" >&2; fail "File > Save did not store FontName=$choice"; }
+x_menu_until f s saved || { cat "$tmp/session.dcnf" >&2; fail "File > Save did not store FontName=$choice"; }
 [ "$(value ScreenFont CharHeight)" = 24 ] || fail "CharHeight is '$(value ScreenFont CharHeight)', not 24"
 [ "$(value ScreenFont AutoFontSize)" = False ] || fail "AutoFontSize is '$(value ScreenFont AutoFontSize)'"
 [ "$(value Window AutoWindowSize)" = True ] || fail "AutoWindowSize is '$(value Window AutoWindowSize)'"

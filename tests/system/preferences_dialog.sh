@@ -71,10 +71,8 @@ short() { x_ini_value "$registry" "$key\\Short Names" "$1"; }
 ! grep -q '^D=' "$registry" || fail "the empty letter D was written"
 x_poll 20 sh -c '[ "$(xdotool getwindowname "$1")" != "$2" ]' _ "$win" "$title" || fail "OK did not mark the session modified ($title)"
 
-x_focus
-xdotool key --delay 100 alt+f s
 saved() { [ "$(x_ini_value "$tmp/session.dcnf" General Blink)" = InverseBlink ]; }
-x_poll 50 saved || { cat "$tmp/session.dcnf" >&2; fail "File > Save did not store Blink=InverseBlink"; }
+x_menu_until f s saved || { cat "$tmp/session.dcnf" >&2; fail "File > Save did not store Blink=InverseBlink"; }
 for want in General/BlinkingCursor=True General/ShowCrosshairs=True General/CursorType=Full General/BlinkRate=Fast \
   General/ExitOnDisconnect=False General/PromptOnClose=True General/SaveOnExit=True \
   Connection/AutoReconnect=True Connection/BeepEnable=False Connection/AcceptEAB=True; do
