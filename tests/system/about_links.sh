@@ -37,9 +37,7 @@ string() { awk -F'\t' -v id="$1" '$1 == id {print $2}' "$build/resources/OrvaneR
 
 # open_dialog LETTER NAME: Help > the item, then the dialog's tree in $tmp/tree.
 open_dialog() {
-  x_focus
-  xdotool key --delay 100 alt+h "$1"
-  x_dialog "^$2\$" >/dev/null || fail "Help > $1 opened no dialog $2"
+  x_menu_until h "$1" x_visible "^$2\$" || fail "Help > $1 opened no dialog $2"
   sleep 0.5
   x_accessible "$2" >"$tmp/tree"
 }

@@ -32,8 +32,7 @@ fc_is_fixed() {
 }
 
 before=$(size)
-xdotool key --delay 100 alt+s f
-x_dialog '^Font$' >/dev/null || fail "Settings > Font opened no dialog"
+x_menu_until s f x_visible '^Font$' || fail "Settings > Font opened no dialog"
 sleep 0.5
 x_accessible Font >"$tmp/font.tree" || fail "the dialog cannot be read over the accessibility bus"
 families=$(awk -F'\t' '$1 ~ /^Font\/ctl1136\// {sub(/^Font\/ctl1136\//, "", $1); print $1}' "$tmp/font.tree")

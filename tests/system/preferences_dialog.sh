@@ -27,8 +27,7 @@ sleep 3 # connect, negotiate, first screen
 x_focus
 title=$(xdotool getwindowname "$win")
 
-xdotool key --delay 100 alt+s p
-x_dialog '^Preferences$' >/dev/null || fail "Settings > Preferences opened no dialog"
+x_menu_until s p x_visible '^Preferences$' || fail "Settings > Preferences opened no dialog"
 sleep 0.5
 P=Preferences
 x_accessible "$P" >"$tmp/tree"

@@ -60,6 +60,8 @@ x_poll() {
   for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
+# x_visible NAME-REGEX: whether a window of that name is visible now.
+x_visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # x_dialog NAME-REGEX: the id of the visible window of that name, waited for up to 10 s.
 x_dialog() {
   local d
