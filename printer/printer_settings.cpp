@@ -2,6 +2,7 @@
 
 #include "printer/printer_properties.h"
 
+#include "core/print_job_state.h"
 #include "core/session_file.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ PreferencesChoice PreferencesFromSettings(const CWndData& w)
 
 bool StoreSendToPage(const SendToChoice& c, CWndData& w)
 {
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock());
     const std::vector<unsigned char> before = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize);
     const SendToChoice stored = SendToFromSettings(w);
     if (!c.toFile)
@@ -146,6 +148,9 @@ bool StorePreferencesPage(const PreferencesChoice& c, CWndData& w)
 bool FallBackToDefaultPrinter(const std::vector<std::string>& queues, const std::string& defaultPrinter,
                               bool printScreen, CWndData& w)
 {
+    std::unique_lock<std::mutex> settings(PrinterSettingsLock(), std::defer_lock);
+    if (!printScreen)
+        settings.lock();
     auto& name = printScreen ? w.szPrintScreenPrinterName : w.szPrinterName;
     if (std::find(queues.begin(), queues.end(), std::string(name)) != queues.end())
         return false;
@@ -158,4 +163,11 @@ bool FallBackToDefaultPrinter(const std::vector<std::string>& queues, const std:
                              w.nPrinterOrientation);
     w.bModified = 1;
     return true;
+}
+
+PrintDeviceSetup PrinterDeviceSetup(const CWndData& w)
+{
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock());
+    return PrintDeviceSetup{w.szPrinterName, std::max(1, int(w.nPrinterCopies)), int(w.nPrinterOrientation),
+                            Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize)};
 }
