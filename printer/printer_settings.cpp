@@ -24,13 +24,13 @@ void SetBlock(unsigned char*& block, std::int32_t& size, const std::vector<unsig
     std::copy(bytes.begin(), bytes.end(), block);
 }
 
-// A session's properties block for the chosen printer, copies and orientation: a block of
-// another printer is cleared (size 148) to be rebuilt, one Properties edited replaces it,
-// and one that names no device is made anew.
-void UpdateProperties(unsigned char*& block, std::int32_t& size, const std::string& printer, int copies,
-                      int orientation, const std::vector<unsigned char>& edited)
+// A session's properties block for the chosen printer, copies and orientation: when the
+// printer changed, a block of another printer is cleared (size 148) to be rebuilt; one
+// Properties edited replaces it, and one that names no device is made anew.
+void UpdateProperties(unsigned char*& block, std::int32_t& size, const std::string& printer, bool printerChanged,
+                      int copies, int orientation, const std::vector<unsigned char>& edited)
 {
-    if (!PropertiesNamePrinter(block, size, printer))
+    if (printerChanged && !PropertiesNamePrinter(block, size, printer))
         ResizeDevMode(block, size, kPropertiesSize);
     if (!edited.empty())
         SetBlock(block, size, edited);
@@ -73,8 +73,8 @@ bool StoreSendToPage(const SendToChoice& c, CWndData& w)
     const std::vector<unsigned char> before = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize);
     const SendToChoice stored = SendToFromSettings(w);
     if (!c.toFile)
-        UpdateProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName, c.copies, c.orientation,
-                         c.editedProperties);
+        UpdateProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName,
+                         c.printerName != stored.printerName, c.copies, c.orientation, c.editedProperties);
     const bool changed = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize) != before || c.toFile != stored.toFile ||
                          c.printerName != stored.printerName || c.fileName != stored.fileName ||
                          c.append != stored.append || c.convertFFtoCRLF != stored.convertFFtoCRLF ||
@@ -108,8 +108,8 @@ bool StorePrintScreenDialog(const PrintScreenChoice& c, CWndData& w)
 {
     const std::vector<unsigned char> before = Bytes(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize);
     const PrintScreenChoice stored = PrintScreenFromSettings(w);
-    UpdateProperties(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize, c.printerName, c.copies, c.orientation,
-                     c.editedProperties);
+    UpdateProperties(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize, c.printerName,
+                     c.printerName != stored.printerName, c.copies, c.orientation, c.editedProperties);
     const bool changed = Bytes(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize) != before ||
                          c.toFile != stored.toFile || c.printerName != stored.printerName ||
                          c.fileName != stored.fileName || c.append != stored.append ||

@@ -128,6 +128,9 @@ TEST_F(PrinterSettingsTest, PrintScreenSetupStoresTheChoiceAndKeepsTheBlockWithI
     } cases[] = {
         {"OK without changes", PrintScreenBlock("laser", 200), [](PrintScreenChoice&) {}, false,
          [](const CWndData& s) { return StoredBlock(s) == PrintScreenBlock("laser", 200); }},
+        {"OK without changes keeps a block of another device", PrintScreenBlock("inkjet", 200),
+         [](PrintScreenChoice&) {}, false,
+         [](const CWndData& s) { return StoredBlock(s) == PrintScreenBlock("inkjet", 200); }},
         {"copies into the settings and the block", PrintScreenBlock("laser", 200),
          [](PrintScreenChoice& c) { c.copies = 5; }, true,
          [](const CWndData& s) { return s.nPrintScreenCopies == 5 && PrintScreenProperties(s).copies == 5; }},
@@ -204,6 +207,15 @@ TEST_F(PrinterSettingsTest, PrintScreenSetupStoresTheChoiceAndKeepsTheBlockWithI
         EXPECT_EQ(w.bModified, c.modified ? 1 : 0) << c.what;
         EXPECT_TRUE(c.holds(w)) << c.what;
     }
+}
+
+// Only a change of printer clears a block that names another device; OK alone keeps it.
+TEST_F(PrinterSettingsTest, SendToPageKeepsTheBlockWhileThePrinterStays)
+{
+    NewPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, "inkjet", 1, kPortrait);
+    EXPECT_FALSE(StoreSendToPage(SendToFromSettings(w), w));
+    EXPECT_EQ(w.bModified, 0);
+    EXPECT_EQ(ReadPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize).device, "inkjet");
 }
 
 TEST_F(PrinterSettingsTest, PreferencesPageMarksModifiedOnlyOnAChange)
