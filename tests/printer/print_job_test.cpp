@@ -215,4 +215,19 @@ TEST_F(PrintJobTest, TracedRecordsAreLoggedWithTheirFirstBytesInHex)
     EXPECT_TRUE(log.lines.end() - out == 3 || out[3].rfind(" ", 0) != 0);
 }
 
+TEST_F(PrintJobTest, TracedPrinterTextIsLoggedWithItsBytesInHex)
+{
+    SetText(Wnd.szPrintTo, "Printer");
+    LogLines log;
+    SetDataStreamHooks(HookOwner::Log, &log);
+    Wnd.bTrace = 1;
+    PrintJob job(&device);
+    Job(job, {E("ABC")});
+    Wnd.bTrace = 0;
+    SetDataStreamHooks(HookOwner::Log, nullptr);
+    const auto at = std::find(log.lines.begin(), log.lines.end(), "Outputting printer text: 3 bytes");
+    ASSERT_GE(log.lines.end() - at, 2);
+    EXPECT_EQ(at[1], " 41 42 43");
+}
+
 } // namespace
