@@ -632,17 +632,17 @@ bool CSnaSession::LockHostUpdate() const
 }
 
 // An SCS print job is a bracket: a chain that begins one ends the job before it, and the
-// end of the bracket (STBETB) ends it. The caller holds the host-update lock.
+// end of the bracket (STBETB) ends it. Without brackets the first chain begins the job. The
+// caller holds the host-update lock.
 void CSnaSession::InterpretRecord()
 {
-    const bool begin = m_bChainBeginsBracket;
     if (!ScsPrinterSession()) {
-        PS.Outbound_3270(m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
+        PS.Outbound_3270(m_RecvBuffer.data(), m_RecvBuffer.size(), m_bChainBeginsBracket, false);
         return;
     }
-    if (begin)
+    if (m_bChainBeginsBracket)
         EndScsJob();
-    DataStreamHooks().DecodeSCSData(m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
+    DataStreamHooks().DecodeSCSData(m_RecvBuffer.data(), m_RecvBuffer.size(), !m_bScsJobOpen, false);
     m_bScsJobOpen = true;
 }
 

@@ -314,6 +314,15 @@ TEST_F(ScsPrinterTest, EndOfBracketEndsTheJobOnce)
     EXPECT_EQ(records.Calls(), (std::vector<std::string>{"begin AB", "C", "end"}));
 }
 
+TEST_F(ScsPrinterTest, WithoutABracketTheFirstChainBeginsTheJob)
+{
+    InjectData(Ru("X"), 0x60);
+    InjectData(Ru("Y"), 0x60);
+    EndOfBracket();
+    InjectData(Ru("Z"), 0x60);
+    EXPECT_EQ(records.Calls(), (std::vector<std::string>{"begin X", "Y", "end", "begin Z"}));
+}
+
 TEST_F(ScsPrinterTest, ABracketBeganWhileAJobIsOpenEndsThatJobFirst)
 {
     InjectData(Ru("ONE"), 0x68);
