@@ -134,7 +134,7 @@ std::string PrintSelectionText(const std::vector<PrintedRow>& rows)
     return text;
 }
 
-bool PrintScreenToFile()
+bool PrintScreenToFile(const std::function<void()>& beforeReport)
 {
     std::string text;
     {
@@ -148,7 +148,10 @@ bool PrintScreenToFile()
     const bool ok = fd >= 0 && WriteAllBytes(fd, text);
     if (fd >= 0)
         ::close(fd);
-    if (!ok)
+    if (!ok) {
+        if (beforeReport)
+            beforeReport();
         MsgBox(MB_OK | MB_ICONEXCLAMATION, IDS_PRINT_SCREEN_FAILED);
+    }
     return ok;
 }

@@ -40,5 +40,5 @@ std::string PrintSelectionText(const std::vector<PrintedRow>& rows);
 
 // Writes the selection or else the screen to [PrintScreen] FileName (appended when Append is
 // on; a relative name is in the user folder), taking them under the host-update lock. A file
-// that cannot be opened is reported, with no lock held; false then.
-bool PrintScreenToFile();
+// that cannot be opened is reported, with no lock held and after `beforeReport`; false then.
+bool PrintScreenToFile(const std::function<void()>& beforeReport = {});

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <utility>
+
 void DoPrintScreen()
 {
     if (!Wnd.bPrintScreenToFile) {
@@ -14,6 +16,11 @@ void DoPrintScreen()
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    PrintScreenToFile();
-    QGuiApplication::restoreOverrideCursor();
+    bool waiting = true;
+    const auto normalCursor = [&waiting] { // before a box, too
+        if (std::exchange(waiting, false))
+            QGuiApplication::restoreOverrideCursor();
+    };
+    PrintScreenToFile(normalCursor);
+    normalCursor();
 }

@@ -1,6 +1,6 @@
 // The print-screen command to a file: the screen is taken under the host-update lock and
 // written under the wait cursor; a failure is told with no lock held, so that the host's
-// receiving thread never waits for the user.
+// receiving thread never waits for the user, and with the normal cursor.
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
 #include "platform/mutex.h"
@@ -21,9 +21,11 @@ struct LockWatchingSink : FakeUiSink {
     int MessageBox(const std::string& text, const std::string& caption, unsigned type, bool wait) override
     {
         lockHeld = ProcessMutex::AnyHeldByThisThread();
+        waitCursor = QGuiApplication::overrideCursor() != nullptr;
         return FakeUiSink::MessageBox(text, caption, type, wait);
     }
     bool lockHeld = true;
+    bool waitCursor = true;
 };
 
 class PrintScreenCommandTest : public ::testing::Test {
@@ -77,6 +79,8 @@ TEST_F(PrintScreenCommandTest, AFileThatCannotBeOpenedIsToldWithNoLockHeld)
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].text, LoadResString(61210).value_or("<missing>"));
     EXPECT_FALSE(sink.lockHeld) << "the host waited for the user's answer";
+    EXPECT_FALSE(sink.waitCursor) << "the normal cursor is back before the box";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
