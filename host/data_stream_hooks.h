@@ -56,3 +56,5 @@ void SetDataStreamHooks(IDataStreamHooks* hooks);
 // Formats and logs one line when tracing; nothing is formatted otherwise.
 void HostLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void HostLogV(const char* format, va_list args);
+// When tracing, logs the first 32 bytes of `data` in hexadecimal, " %.2X" each, 16 a line.
+void HostLogBytes(const std::uint8_t* data, std::size_t length);
