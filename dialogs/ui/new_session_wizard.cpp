@@ -133,12 +133,15 @@ QWizardPage* TnPage(NewSessionAnswers& a)
         });
 }
 
-// The LU list is read again on every visit.
+// The LU list is read again on every visit. F1 shows a control's help here, not on the
+// TN3270 page.
 QWizardPage* SnaPage(NewSessionAnswers& a)
 {
-    return new SettingsPage<SnaSettingsForm, SnaSettings>(
+    auto* page = new SettingsPage<SnaSettingsForm, SnaSettings>(
         a, kPageSnaSettings, &NewSessionAnswers::sna, a.tn.printer, new SnaSettingsForm(nullptr, kSnaPageIds),
         [](SnaSettingsForm& f, const SnaSettings& v, bool printer) { f.Load(v, printer, SnaLuNames(printer)); });
+    InstallPageF1Help(page);
+    return page;
 }
 
 class NewSessionWizard : public QWizard {

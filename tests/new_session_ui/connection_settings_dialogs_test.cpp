@@ -1,8 +1,11 @@
 #include "dialogs/ui/connection_settings_dialogs.h"
 
+#include "../support/help_popup.h"
 #include "../support/null_session.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
+#include "../support/temp_dir.h"
+#include "core/ui/session_file_dialogs.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
@@ -175,6 +178,59 @@ TEST_F(ConnectionDialogs, DeclinedDisconnectKeepsTheSessionAndItsConnectionTypeA
     EXPECT_EQ(Wnd.nConnection, 0);
     EXPECT_STREQ(Wnd.szLUName, "LU09");
     EXPECT_EQ(Wnd.bModified, 1);
+}
+
+// Every control of either dialog has a help text; F1 on the focused control and a right
+// click on any control show it.
+TEST_F(ConnectionDialogs, F1AndRightClickShowTheHelpOfEachControl)
+{
+    struct Case {
+        const char* what;
+        std::int32_t connection;
+        unsigned f1Control, clickedControl;
+    };
+    for (const Case& c : {Case{"TN3270", 1, 5131, 5134}, Case{"SNA", 0, 5148, 5059}}) {
+        Wnd.nConnection = c.connection;
+        std::vector<unsigned> missing;
+        OnOpen([&](QDialog& d) {
+            missing = ControlsWithoutHelp(d, {1, 2});
+            EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(d, c.f1Control))) << c.what;
+            EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, c.clickedControl))) << c.what;
+            EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, 5163))) << c.what << ": a disabled control";
+            d.reject();
+        });
+        EXPECT_FALSE(RunConnectionSettingsDialog(nullptr));
+        EXPECT_EQ(missing, std::vector<unsigned>()) << c.what << ": controls without a help text";
+    }
+}
+
+// The trace-file browse button of either dialog picks a .trc file into edit 1425, which
+// OK does not store.
+TEST_F(ConnectionDialogs, TheTraceFileBrowseButtonPutsTheChosenFileIntoItsEdit)
+{
+    TempDir dir;
+    const std::string trace = dir.Write("Logon.trc", "");
+    const QString title = QString::fromStdString(*LoadResString(61367));
+    for (const auto [connection, browse] : {std::pair{1, 1426u}, std::pair{0, 5165u}}) {
+        Wnd.nConnection = connection;
+        QString shownTitle, filters;
+        OnOpen([&, browse = browse](QDialog& d) {
+            OnOpen<SessionFileDialog>([&](SessionFileDialog& pick) {
+                shownTitle = pick.windowTitle();
+                filters = pick.nameFilters().join(';');
+                pick.selectFile(QString::fromStdString(trace));
+                pick.accept();
+            });
+            Ctl<QPushButton>(d, browse).click();
+            EXPECT_EQ(Ctl<QLineEdit>(d, 1425).text().toStdString(), trace) << browse;
+            Ctl<QPushButton>(d, 1).click();
+        });
+        EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+        EXPECT_EQ(shownTitle, title) << browse;
+        EXPECT_TRUE(filters.startsWith("Session Trace Files (*.trc)")) << filters.toStdString();
+        EXPECT_EQ(Wnd.bModified, 0) << browse;
+        EXPECT_EQ(session.closes, 0) << browse;
+    }
 }
 
 } // namespace

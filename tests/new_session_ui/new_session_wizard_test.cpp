@@ -1,5 +1,6 @@
 #include "dialogs/ui/new_session_wizard.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
@@ -251,6 +252,32 @@ TEST_F(WizardTest, ThePagesRefuseAPortOutsideTheRange)
         Press(w, QWizard::CancelButton);
     });
     EXPECT_FALSE(CreateNewSession(nullptr));
+}
+
+// F1 shows a control's help on the SNA page, whose controls all have texts, and nowhere on
+// the TN3270 page; the pages have no right-click help.
+TEST_F(WizardTest, F1ShowsHelpOnTheSnaPageOnly)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        Press(w, QWizard::NextButton);
+        Press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 2);
+        EXPECT_FALSE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 1410))) << "TN3270 page";
+        EXPECT_FALSE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 5072))) << "TN3270 page";
+        Press(w, QWizard::BackButton);
+        Ctl<QRadioButton>(w, 1002).click(); // SNA
+        Press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 3);
+        missing = ControlsWithoutHelp(*w.currentPage(), {});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 5072))) << "SNA page";
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 1430))) << "SNA page";
+        EXPECT_FALSE(RightClickShowsHelp(Ctl<QWidget>(*w.currentPage(), 1417))) << "SNA page";
+        Press(w, QWizard::CancelButton);
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "SNA page controls without a help text";
 }
 
 struct OfferCase {
