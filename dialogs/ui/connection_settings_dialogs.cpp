@@ -48,10 +48,13 @@ void ApplyLiveChanges(const SettingsChange& c)
         CallPeer(Peers().StartAssociatedPrinter);
 }
 
+// OK and Cancel, then the dialog is centred over the main window with its final size.
 QDialogButtonBox* AddButtons(QDialog& dialog, QVBoxLayout* layout)
 {
     QDialogButtonBox* buttons = OkCancelButtons(&dialog, false);
     layout->addWidget(buttons);
+    dialog.adjustSize();
+    CenterWindowInWorkArea(&dialog, static_cast<QWidget*>(Wnd.hWnd));
     return buttons;
 }
 
@@ -138,20 +141,21 @@ private:
         const SettingsChange change = StoreSnaSettings(*values, Wnd);
         ApplyLiveChanges(change);
         if (m_playback->isChecked() && Wnd.nConnection != kPlaybackConnection)
-            SwitchToPlayback();
+            SwitchToPlayback(change.any);
         else if (change.any)
             MarkAndDisconnect();
         accept();
     }
 
     // A connection the user keeps (or a macro holds) keeps its session and its connection
-    // type; the other changes stay marked.
-    void SwitchToPlayback()
+    // type; the other changes, if any, stay marked.
+    void SwitchToPlayback(bool changed)
     {
         if (Session && Session->m_nConnectionState != CS_NOT_CONNECTED) {
             DisconnectSession(false);
             if (Session && Session->m_nConnectionState != CS_NOT_CONNECTED) {
-                MarkModified();
+                if (changed)
+                    MarkModified();
                 return;
             }
         }

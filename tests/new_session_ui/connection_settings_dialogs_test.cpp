@@ -3,8 +3,7 @@
 #include "../support/help_popup.h"
 #include "../support/null_session.h"
 #include "../support/on_modal_open.h"
-#include "../support/string_table_fixture.h"
-#include "../support/temp_dir.h"
+#include "../terminal_ui/frame_fixture.h"
 #include "core/ui/session_file_dialogs.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
@@ -31,13 +30,12 @@ public:
     int closes = 0;
 };
 
-class ConnectionDialogs : public ::testing::Test {
+// A TN3270 display session, connected, in the test main frame.
+class ConnectionDialogs : public FrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
-        Wnd.nSessionType = 2;
+        FrameTest::SetUp();
         Wnd.nConnection = 1;
         Wnd.nHostCodePageID = 10009;
         SelectCodePage(10009);
@@ -50,8 +48,14 @@ protected:
         SetText(Wnd.szSessionTitle, "Running.dcnf");
         session.m_nConnectionState = CS_CONNECTED;
         Session = &session;
+        ShowFrame();
+        UpdateWindowTitle();
     }
-    void TearDown() override { Session = nullptr; }
+    void TearDown() override
+    {
+        Session = nullptr;
+        FrameTest::TearDown();
+    }
     CountingSession session;
 };
 
@@ -62,10 +66,10 @@ TEST_F(ConnectionDialogs, OkWithoutAChangeSendsNoDisconnectAndLeavesTheTitleUnma
         EXPECT_EQ(Ctl<QComboBox>(d, 5133).count(), 4);
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+    EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
     EXPECT_EQ(session.closes, 0);
     EXPECT_EQ(Wnd.bModified, 0);
-    EXPECT_EQ(WindowTitle(), "Orvane - Running");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - Running");
 }
 
 TEST_F(ConnectionDialogs, AChangedDeviceNameDisconnectsAndMarks)
@@ -74,11 +78,11 @@ TEST_F(ConnectionDialogs, AChangedDeviceNameDisconnectsAndMarks)
         Ctl<QLineEdit>(d, 5139).setText(" DEV2 ");
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_TRUE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
     EXPECT_EQ(session.closes, 1);
     EXPECT_STREQ(Wnd.szDeviceName, "DEV2");
     EXPECT_EQ(Wnd.bModified, 1);
-    EXPECT_EQ(WindowTitle(), "Orvane - Running *");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - Running *");
 }
 
 TEST_F(ConnectionDialogs, APortOutsideTheRangeKeepsTheDialogOpen)
@@ -86,11 +90,12 @@ TEST_F(ConnectionDialogs, APortOutsideTheRangeKeepsTheDialogOpen)
     for (const char* typed : {"0", "70000"}) {
         OnOpen([typed](QDialog& d) {
             Ctl<QLineEdit>(d, 5136).setText(QString::fromLatin1(typed));
+            AnswerNextBox(QMessageBox::Ok);
             Ctl<QPushButton>(d, 1).click();
             EXPECT_TRUE(d.isVisible()) << typed;
             d.reject();
         });
-        EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+        EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
         EXPECT_EQ(Wnd.nPortNumber, 23);
         EXPECT_EQ(Wnd.bModified, 0);
     }
@@ -108,7 +113,7 @@ TEST_F(ConnectionDialogs, ACodePageChangeIsMadeActiveAtOk)
         Ctl<QComboBox>(d, 5141).setCurrentIndex(index);
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_TRUE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
     EXPECT_EQ(static_cast<std::uint32_t>(Wnd.nHostCodePageID), CodePageTable[index].nID);
     EXPECT_EQ(Wnd.PcToHost['['], CodePageTable[index].pPcToHost['[']);
 }
@@ -127,7 +132,7 @@ TEST_F(ConnectionDialogs, APrinterSessionOffersOnlyThePrinterModel)
         EXPECT_FALSE(Ctl<QCheckBox>(d, 5246).isVisible());
         d.reject();
     });
-    EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
 }
 
 TEST_F(ConnectionDialogs, AssociatedPrinterFileIsEnabledWhileChecked)
@@ -141,7 +146,7 @@ TEST_F(ConnectionDialogs, AssociatedPrinterFileIsEnabledWhileChecked)
         EXPECT_TRUE(Ctl<QPushButton>(d, 5164).isEnabled());
         d.reject();
     });
-    EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
     EXPECT_EQ(Wnd.bAssociatedPrinterDefined, 0);
 }
 
@@ -150,13 +155,14 @@ TEST_F(ConnectionDialogs, SnaDialogRefusesAnOverflowingTimeoutAndStoresTheLu)
     Wnd.nConnection = 0;
     OnOpen([](QDialog& d) {
         Ctl<QLineEdit>(d, 5159).setText("99999");
+        AnswerNextBox(QMessageBox::Ok);
         Ctl<QPushButton>(d, 1).click();
         EXPECT_TRUE(d.isVisible());
         Ctl<QLineEdit>(d, 5159).setText("30");
         Ctl<QComboBox>(d, 5155).setEditText("LU07");
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+    EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
     EXPECT_STREQ(Wnd.szLUName, "LU07");
     EXPECT_EQ(Wnd.nNoActivityTimeoutMs, 30 * 60000);
     EXPECT_EQ(Wnd.bModified, 1);
@@ -170,14 +176,41 @@ TEST_F(ConnectionDialogs, DeclinedDisconnectKeepsTheSessionAndItsConnectionTypeA
     OnOpen([](QDialog& d) {
         Ctl<QComboBox>(d, 5155).setEditText("LU09");
         Ctl<QCheckBox>(d, 5059).setChecked(true);
+        AnswerNextBox(QMessageBox::Ok); // the recording macro's message
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunSnaSettingsDialog(nullptr));
+    EXPECT_TRUE(RunSnaSettingsDialog(frame.get()));
     EXPECT_EQ(Session, &session);
     EXPECT_EQ(session.closes, 0);
     EXPECT_EQ(Wnd.nConnection, 0);
     EXPECT_STREQ(Wnd.szLUName, "LU09");
     EXPECT_EQ(Wnd.bModified, 1);
+}
+
+// The switch to playback asks the disconnect question first; No keeps the connection, and
+// with nothing else changed nothing is marked.
+TEST_F(ConnectionDialogs, NoToTheDisconnectQuestionKeepsTheConnectionUnmarked)
+{
+    Wnd.nConnection = 0;
+    Wnd.bPromptOnClose = 1;
+    bool asked = false;
+    OnOpen([&](QDialog& d) {
+        Ctl<QCheckBox>(d, 5059).setChecked(true);
+        QTimer::singleShot(0, [&] {
+            asked = QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 5000);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::No)->click();
+        });
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunSnaSettingsDialog(frame.get()));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Session, &session);
+    EXPECT_EQ(session.closes, 0);
+    EXPECT_EQ(session.m_nConnectionState, CS_CONNECTED);
+    EXPECT_EQ(Wnd.nConnection, 0);
+    EXPECT_EQ(Wnd.bModified, 0);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - Running");
 }
 
 // Every control of either dialog has a help text; F1 on the focused control and a right
@@ -199,7 +232,7 @@ TEST_F(ConnectionDialogs, F1AndRightClickShowTheHelpOfEachControl)
             EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, 5163))) << c.what << ": a disabled control";
             d.reject();
         });
-        EXPECT_FALSE(RunConnectionSettingsDialog(nullptr));
+        EXPECT_FALSE(RunConnectionSettingsDialog(frame.get()));
         EXPECT_EQ(missing, std::vector<unsigned>()) << c.what << ": controls without a help text";
     }
 }
@@ -225,11 +258,30 @@ TEST_F(ConnectionDialogs, TheTraceFileBrowseButtonPutsTheChosenFileIntoItsEdit)
             EXPECT_EQ(Ctl<QLineEdit>(d, 1425).text().toStdString(), trace) << browse;
             Ctl<QPushButton>(d, 1).click();
         });
-        EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+        EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
         EXPECT_EQ(shownTitle, title) << browse;
         EXPECT_TRUE(filters.startsWith("Session Trace Files (*.trc)")) << filters.toStdString();
         EXPECT_EQ(Wnd.bModified, 0) << browse;
         EXPECT_EQ(session.closes, 0) << browse;
+    }
+}
+
+// Either dialog opens centred over the main window, whatever its owner.
+TEST_F(ConnectionDialogs, EitherDialogIsCentredOverTheMainWindow)
+{
+    frame->setGeometry(0, 0, 620, 580);
+    QApplication::processEvents();
+    const QPoint centre = frame->frameGeometry().center();
+    for (const std::int32_t connection : {1, 0}) {
+        Wnd.nConnection = connection;
+        QPoint shown;
+        OnOpen([&](QDialog& d) {
+            shown = d.frameGeometry().center();
+            d.reject();
+        });
+        EXPECT_FALSE(RunConnectionSettingsDialog(nullptr));
+        const QPoint off = shown - centre; // a pixel of rounding either way
+        EXPECT_TRUE(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2) << connection << ": " << off.x() << "," << off.y();
     }
 }
 
