@@ -5,6 +5,7 @@
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
 #include "core/file_filters.h"
+#include "core/registry.h"
 #include "core/ui/session_file_dialogs.h"
 #include "core/ui/startup_parts.h"
 #include "core/wnd_data.h"
@@ -298,7 +299,6 @@ TEST(StartupOffer, FakeDialogsShowTheOfferedWay)
     for (const auto& c : cases) {
         std::string shown;
         StartupOffer offer;
-        offer.canCreate = StartupCanCreateNewSession();
         offer.firstRun = c.firstRun;
         offer.newSessionDisabled = c.disabled;
         offer.runFirstRunDialog = [&] { shown += 'F'; return c.firstRunOk; };
@@ -307,6 +307,40 @@ TEST(StartupOffer, FakeDialogsShowTheOfferedWay)
         offer.newSession = [&] { shown += 'W'; return true; };
         OfferSessionAtStartup(offer);
         EXPECT_EQ(shown, c.shown) << c.what;
+    }
+}
+
+// The first run, as the start-up's second phase sees it: "FirstTime" still non-zero after
+// the start-up's write of 0 (which a store that cannot be replaced keeps), and no session
+// file of the sessions prefix in the user folder.
+TEST_F(WizardTest, TheFirstRunNeedsFirstTimeStillSetAndNoSessionFileOfThePrefix)
+{
+    struct Case {
+        const char* what;
+        bool set, clearedAtStart;
+        const char* file; // in the user folder
+        bool firstRun;
+    };
+    const Case cases[] = {
+        {"set, an empty folder", true, false, nullptr, true},
+        {"written as 0 by the start-up", true, true, nullptr, false},
+        {"never set", false, false, nullptr, false},
+        {"a display file of the prefix", true, false, "Orvane Sessions Host.dcnf", false},
+        {"a printer file of the prefix", true, false, "Orvane Sessions Host.pcnf", false},
+        {"an old file of the prefix", true, false, "Orvane Sessions.cnf", false},
+        {"another session file", true, false, "Host.dcnf", true},
+    };
+    for (const Case& c : cases) {
+        TempDir user;
+        Wnd.strUserDir = user.path().string() + "/";
+        if (c.file)
+            user.Write(c.file, "");
+        std::filesystem::remove_all(dir.File("machine"));
+        if (c.set)
+            WriteRegistryDword(RegRoot::Machine, kParametersKey, "FirstTime", 1);
+        if (c.clearedAtStart)
+            SetFirstTime();
+        EXPECT_EQ(StartupIsFirstRun(), c.firstRun) << c.what;
     }
 }
 
