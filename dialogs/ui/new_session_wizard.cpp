@@ -49,10 +49,15 @@ public:
     void initializePage() override { m_group.button(m_answer ? 1 : 0)->setChecked(true); }
     bool validatePage() override
     {
-        m_answer = m_group.checkedId() == 1;
+        Keep();
         return true;
     }
+    // The choice survives Back, as the page's own state.
+    void cleanupPage() override { Keep(); }
     int nextId() const override { return NextWizardPage(m_id, m_answers); }
+
+protected:
+    virtual void Keep() { m_answer = m_group.checkedId() == 1; }
 
 private:
     QButtonGroup m_group;
@@ -68,14 +73,13 @@ public:
     {
         m_value = answer;
     }
-    bool validatePage() override
-    {
-        ChoicePage::validatePage();
-        m_bool = m_value != 0;
-        return true;
-    }
 
 private:
+    void Keep() override
+    {
+        ChoicePage::Keep();
+        m_bool = m_value != 0;
+    }
     int m_value = 0;
     bool& m_bool;
 };

@@ -135,6 +135,24 @@ TEST_F(ConnectionDialogs, APrinterSessionOffersOnlyThePrinterModel)
     EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
 }
 
+// An SNA printer session shows no model list, and OK stores the empty model.
+TEST_F(ConnectionDialogs, AnSnaPrinterSessionHasNoModelAndOkStoresNone)
+{
+    Wnd.nSessionType = 0;
+    Wnd.nConnection = 0;
+    SetText(Wnd.szModelName, "IBM-3287-1");
+    OnOpen([](QDialog& d) {
+        auto& models = Ctl<QComboBox>(d, 5176);
+        EXPECT_FALSE(models.isVisible());
+        EXPECT_EQ(models.count(), 0);
+        EXPECT_FALSE(Ctl<QCheckBox>(d, 5246).isVisible());
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
+    EXPECT_STREQ(Wnd.szModelName, "");
+    EXPECT_EQ(Wnd.bModified, 1);
+}
+
 TEST_F(ConnectionDialogs, AssociatedPrinterFileIsEnabledWhileChecked)
 {
     OnOpen([](QDialog& d) {

@@ -13,6 +13,7 @@
 #include "platform/private_profile.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -35,6 +36,16 @@ QWizard& AsWizard(QDialog& d)
 }
 
 void Press(QWizard& w, QWizard::WizardButton which) { w.button(which)->click(); }
+
+// The session kind's button (1020 display, 1021 printer) and the transport's (1002 SNA,
+// 1003 TN3270), each with Next.
+void ChooseKindAndTransport(QWizard& w, unsigned kind, unsigned transport)
+{
+    Ctl<QRadioButton>(w, kind).click();
+    Press(w, QWizard::NextButton);
+    Ctl<QRadioButton>(w, transport).click();
+    Press(w, QWizard::NextButton);
+}
 
 // The summary's OK, then the file name typed into Save As and accepted.
 void SummaryThenSaveAs(const std::string& path)
@@ -215,10 +226,7 @@ TEST_F(WizardTest, BackFollowsTheFlowAndAnswersSurviveBackAndNext)
 {
     OnOpen([&](QDialog& d) {
         QWizard& w = AsWizard(d);
-        Ctl<QRadioButton>(w, 1021).click(); // printer
-        Press(w, QWizard::NextButton);
-        Ctl<QRadioButton>(w, 1002).click(); // SNA
-        Press(w, QWizard::NextButton);
+        ChooseKindAndTransport(w, 1021, 1002); // printer, SNA
         EXPECT_EQ(w.currentId(), 3);
         EXPECT_FALSE(Ctl<QComboBox>(*w.currentPage(), 5177).isVisible()); // no SNA printer model
         Press(w, QWizard::BackButton);
@@ -279,6 +287,91 @@ TEST_F(WizardTest, F1ShowsHelpOnTheSnaPageOnly)
     });
     EXPECT_FALSE(CreateNewSession(nullptr));
     EXPECT_EQ(missing, std::vector<unsigned>()) << "SNA page controls without a help text";
+}
+
+// A choice made on a page survives Back and Next, as the page's own state.
+TEST_F(WizardTest, AChoiceSurvivesBackAndNext)
+{
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        Press(w, QWizard::NextButton);
+        Ctl<QRadioButton>(w, 1002).click(); // SNA
+        Press(w, QWizard::BackButton);
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(w, 1002).isChecked()) << "connection type";
+        Press(w, QWizard::NextButton);
+        EXPECT_EQ(w.currentId(), 3);
+        Press(w, QWizard::NextButton);
+        Press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 5);
+        Ctl<QRadioButton>(*w.currentPage(), 1008).click(); // exit on disconnect: yes
+        Press(w, QWizard::BackButton);
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(*w.currentPage(), 1008).isChecked()) << "exit on disconnect";
+        Press(w, QWizard::CancelButton);
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+}
+
+// A second run starts from the page defaults, whatever the first run answered.
+TEST_F(WizardTest, ASecondRunStartsFromThePageDefaults)
+{
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        ChooseKindAndTransport(w, 1021, 1002); // printer, SNA
+        Press(w, QWizard::NextButton);
+        Ctl<QRadioButton>(*w.currentPage(), 1007).click(); // auto connect: no
+        Press(w, QWizard::NextButton);
+        Ctl<QRadioButton>(*w.currentPage(), 1008).click(); // exit on disconnect: yes
+        Press(w, QWizard::FinishButton);
+        OnOpen([](QDialog& summary) { Ctl<QPushButton>(summary, 2).click(); });
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        EXPECT_TRUE(Ctl<QRadioButton>(w, 1020).isChecked()) << "display";
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(w, 1003).isChecked()) << "TN3270";
+        Press(w, QWizard::NextButton);
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(*w.currentPage(), 1008).isChecked()) << "auto connect yes";
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(*w.currentPage(), 1007).isChecked()) << "exit on disconnect no";
+        Press(w, QWizard::CancelButton);
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+}
+
+// Back and Next over the SNA page keep its four models; on either settings page the printer
+// file is enabled exactly while its check box is set, the other page never visited.
+TEST_F(WizardTest, SettingsPagesKeepFourModelsAndEnableThePrinterFileByItsCheck)
+{
+    for (const unsigned connectionButton : {1002u, 1003u}) {
+        Wnd.bAssociatedPrinterDefined = 0;
+        OnOpen([&](QDialog& d) {
+            QWizard& w = AsWizard(d);
+            Press(w, QWizard::NextButton);
+            Ctl<QRadioButton>(w, connectionButton).click();
+            for (int visit = 0; visit < 3; ++visit) {
+                Press(w, QWizard::NextButton);
+                Press(w, QWizard::NextButton);
+                Press(w, QWizard::BackButton);
+                Press(w, QWizard::BackButton);
+            }
+            Press(w, QWizard::NextButton);
+            QWidget& page = *w.currentPage();
+            EXPECT_EQ(Ctl<QComboBox>(page, connectionButton == 1002 ? 5177 : 1411).count(), 4) << connectionButton;
+            auto& check = Ctl<QCheckBox>(page, 5246);
+            EXPECT_FALSE(check.isChecked());
+            for (int click = 0; click < 2; ++click) {
+                for (unsigned id : {5163u, 5164u, 5062u})
+                    EXPECT_EQ(Ctl<QWidget>(page, id).isEnabled(), check.isChecked()) << connectionButton << " " << id;
+                check.click();
+            }
+            Press(w, QWizard::CancelButton);
+        });
+        EXPECT_FALSE(CreateNewSession(nullptr));
+    }
 }
 
 struct OfferCase {
