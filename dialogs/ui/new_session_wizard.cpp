@@ -52,8 +52,6 @@ public:
         Keep();
         return true;
     }
-    // The choice survives Back, as the page's own state.
-    void cleanupPage() override { Keep(); }
     int nextId() const override { return NextWizardPage(m_id, m_answers); }
 
 protected:
@@ -84,7 +82,7 @@ private:
     bool& m_bool;
 };
 
-// A transport's settings page. Its answers are kept on Next and on Back, and the associated
+// A transport's settings page. Its answers are kept when it is left, and the associated
 // printer's state is shared with the other transport's page.
 template <class Form, class Settings>
 class SettingsPage : public QWizardPage {
@@ -105,7 +103,6 @@ public:
         m_load(*m_form, v, m_answers.Printer());
     }
     bool validatePage() override { return Keep(); }
-    void cleanupPage() override { Keep(); }
     int nextId() const override { return NextWizardPage(m_id, m_answers); }
 
 private:
@@ -177,8 +174,11 @@ public:
     }
 
 private:
+    // Back keeps the page's answers as Next does, and a refused one keeps the page.
     void GoBack()
     {
+        if (!currentPage()->validatePage())
+            return;
         const int target = PreviousWizardPage(currentId(), m_answers);
         do
             back();

@@ -258,6 +258,13 @@ TEST_F(WizardTest, ThePagesRefuseAPortOutsideTheRange)
         Ctl<QLineEdit>(*w.currentPage(), 1413).setText("65536");
         Press(w, QWizard::NextButton);
         EXPECT_EQ(w.currentId(), 2);
+        Press(w, QWizard::BackButton);
+        EXPECT_EQ(w.currentId(), 2) << "Back with a refused port";
+        Ctl<QLineEdit>(*w.currentPage(), 1413).setText("992");
+        Press(w, QWizard::BackButton);
+        EXPECT_EQ(w.currentId(), 1);
+        Press(w, QWizard::NextButton);
+        EXPECT_EQ(Ctl<QLineEdit>(*w.currentPage(), 1413).text(), "992") << "kept by Back";
         Press(w, QWizard::CancelButton);
     });
     EXPECT_FALSE(CreateNewSession(nullptr));
