@@ -5,6 +5,7 @@
 #include "../support/on_modal_open.h"
 #include "../terminal_ui/frame_fixture.h"
 #include "core/ui/session_file_dialogs.h"
+#include "core/file_filters.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
@@ -255,32 +256,50 @@ TEST_F(ConnectionDialogs, F1AndRightClickShowTheHelpOfEachControl)
     }
 }
 
-// The trace-file browse button of either dialog picks a .trc file into edit 1425, which
-// OK does not store.
-TEST_F(ConnectionDialogs, TheTraceFileBrowseButtonPutsTheChosenFileIntoItsEdit)
+// The browse buttons of either dialog pick a file of their kind into their edit: a trace
+// file into 1425, which OK does not store, and a printer session file into 5163.
+TEST_F(ConnectionDialogs, TheBrowseButtonsPutTheChosenFileIntoTheirEdit)
 {
+    BuildFileFilters();
     TempDir dir;
-    const std::string trace = dir.Write("Logon.trc", "");
-    const QString title = QString::fromStdString(*LoadResString(61367));
-    for (const auto [connection, browse] : {std::pair{1, 1426u}, std::pair{0, 5165u}}) {
-        Wnd.nConnection = connection;
+    struct Case {
+        std::int32_t connection;
+        unsigned browse, edit, titleId;
+        const char* file;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {1, 1426, 1425, 61367, "Logon.trc", "*.trc"},
+        {0, 5165, 1425, 61367, "Logon.trc", "*.trc"},
+        {1, 5164, 5163, 61366, "Printer.pcnf", "*.pcnf"},
+        {0, 5164, 5163, 61366, "Printer.pcnf", "*.pcnf"},
+    };
+    for (const Case& c : cases) {
+        Wnd.nConnection = c.connection;
+        const std::string file = dir.Write(c.file, "");
+        const bool trace = c.edit == 1425;
         QString shownTitle, filters;
-        OnOpen([&, browse = browse](QDialog& d) {
+        OnOpen([&](QDialog& d) {
             OnOpen<SessionFileDialog>([&](SessionFileDialog& pick) {
                 shownTitle = pick.windowTitle();
                 filters = pick.nameFilters().join(';');
-                pick.selectFile(QString::fromStdString(trace));
+                pick.selectFile(QString::fromStdString(file));
                 pick.accept();
             });
-            Ctl<QPushButton>(d, browse).click();
-            EXPECT_EQ(Ctl<QLineEdit>(d, 1425).text().toStdString(), trace) << browse;
-            Ctl<QPushButton>(d, 1).click();
+            if (!trace)
+                Ctl<QCheckBox>(d, 5246).click();
+            Ctl<QPushButton>(d, c.browse).click();
+            EXPECT_EQ(Ctl<QLineEdit>(d, c.edit).text().toStdString(), file) << c.browse;
+            if (trace)
+                Ctl<QPushButton>(d, 1).click();
+            else
+                d.reject();
         });
-        EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
-        EXPECT_EQ(shownTitle, title) << browse;
-        EXPECT_TRUE(filters.startsWith("Session Trace Files (*.trc)")) << filters.toStdString();
-        EXPECT_EQ(Wnd.bModified, 0) << browse;
-        EXPECT_EQ(session.closes, 0) << browse;
+        EXPECT_EQ(RunConnectionSettingsDialog(frame.get()), trace);
+        EXPECT_EQ(shownTitle.toStdString(), *LoadResString(c.titleId)) << c.browse;
+        EXPECT_TRUE(filters.contains(c.filter)) << c.browse << ": " << filters.toStdString();
+        EXPECT_EQ(Wnd.bModified, 0) << c.browse;
+        EXPECT_EQ(session.closes, 0) << c.browse;
     }
 }
 
