@@ -5,7 +5,6 @@
 #include "core/wnd_data.h"
 #include "dialogs/ui/new_session_wizard.h"
 #include "host/fmi_binding.h"
-
 #include "platform/string_table.h"
 
 #include <QDir>
