@@ -239,14 +239,15 @@ TEST_F(ConnectionDialogs, F1AndRightClickShowTheHelpOfEachControl)
     struct Case {
         const char* what;
         std::int32_t connection;
-        unsigned f1Control, clickedControl;
+        unsigned f1Control, clickedControl, editableCombo;
     };
-    for (const Case& c : {Case{"TN3270", 1, 5131, 5134}, Case{"SNA", 0, 5148, 5059}}) {
+    for (const Case& c : {Case{"TN3270", 1, 5131, 5134, 5133}, Case{"SNA", 0, 5148, 5059, 5155}}) {
         Wnd.nConnection = c.connection;
         std::vector<unsigned> missing;
         OnOpen([&](QDialog& d) {
             missing = ControlsWithoutHelp(d, {1, 2});
             EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(d, c.f1Control))) << c.what;
+            EXPECT_TRUE(F1ShowsHelp(*Ctl<QComboBox>(d, c.editableCombo).lineEdit())) << c.what << ": a combo's edit";
             EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, c.clickedControl))) << c.what;
             EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, 5163))) << c.what << ": a disabled control";
             d.reject();
