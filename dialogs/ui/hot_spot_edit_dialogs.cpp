@@ -162,18 +162,22 @@ QLineEdit* CDlgEditHotSpot::ActionEdit(int kind) const
 void CDlgEditHotSpot::EnableKind(int kind)
 {
     m_keys->setEnabled(kind == kHotSpotKeys);
-    m_keyMenu->setEnabled(kind == kHotSpotKeys);
     m_macro->setEnabled(kind == kHotSpotMacro);
     m_chooseMacro->setEnabled(kind == kHotSpotMacro);
     m_program->setEnabled(kind == kHotSpotOpen);
     m_browse->setEnabled(kind == kHotSpotOpen);
 }
 
+void CDlgEditHotSpot::SelectKind(int kind)
+{
+    m_kinds[kind]->setChecked(true);
+    EnableKind(kind);
+}
+
 bool CDlgEditHotSpot::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && watched == m_keys) {
-        m_kinds[kHotSpotKeys]->setChecked(true);
-        EnableKind(kHotSpotKeys);
+        SelectKind(kHotSpotKeys);
     } else if (e->type() == QEvent::FocusIn && watched == m_macro) {
         m_chooseMacro->setFocus();
     }
@@ -186,8 +190,7 @@ void CDlgEditHotSpot::ChooseMacro()
     if (!choose.Run() || !isVisible())
         return;
     m_macro->setText(Latin1(choose.GetMacroName()));
-    m_kinds[kHotSpotMacro]->setChecked(true);
-    EnableKind(kHotSpotMacro);
+    SelectKind(kHotSpotMacro);
 }
 
 void CDlgEditHotSpot::BrowseProgram()
@@ -202,8 +205,7 @@ void CDlgEditHotSpot::BrowseProgram()
     if (browse.exec() != QDialog::Accepted || !isVisible())
         return;
     m_program->setText(QFileInfo(browse.ChosenPath()).absoluteFilePath());
-    m_kinds[kHotSpotOpen]->setChecked(true);
-    EnableKind(kHotSpotOpen);
+    SelectKind(kHotSpotOpen);
 }
 
 void CDlgEditHotSpot::EditPositions()
@@ -231,6 +233,7 @@ void CDlgEditHotSpot::InsertMnemonic(unsigned command)
         MsgBox(MB_OK | MB_ICONEXCLAMATION, IDS_NO_MNEMONIC);
         return;
     }
+    SelectKind(kHotSpotKeys); // the keys edit takes the mnemonic, whatever kind was chosen
     m_keys->insert(Latin1(*mnemonic));
     m_keys->setFocus();
 }

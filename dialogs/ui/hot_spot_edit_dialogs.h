@@ -41,6 +41,7 @@ private:
     int Kind() const;
     QLineEdit* ActionEdit(int kind) const;
     void EnableKind(int kind);
+    void SelectKind(int kind);
     void ChooseMacro();
     void BrowseProgram();
     void EditPositions();

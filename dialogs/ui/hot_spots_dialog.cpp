@@ -298,10 +298,10 @@ bool CDlgHotSpots::SaveBeforeLeaving()
     }
 }
 
+// A failed save still puts the set as the file holds it into use.
 void CDlgHotSpots::SaveAndUse()
 {
-    if (!SaveSet())
-        return;
+    SaveSet();
     if (std::optional<std::vector<CHotSpotDef>> set = ReadSet(m_name))
         ReplaceRunningSet(m_name, *set);
     else

@@ -1,6 +1,9 @@
 #include "dialogs/ui/hot_spots_dialog.h"
 
+#include "../macros/macro_fixture.h"
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
+#include "../support/resource_file.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
 #include "core/format_text.h"
@@ -11,12 +14,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QWhatsThis>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +39,19 @@ QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()
     });
     open();
     return text;
+}
+
+// Answers every message box with OK while `owner` lives; their texts in order.
+void AnswerBoxesWhile(QObject& owner, std::vector<std::string>& texts)
+{
+    auto* timer = new QTimer(&owner);
+    QObject::connect(timer, &QTimer::timeout, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer->start(10);
 }
 
 std::string Formatted(unsigned id, const std::string& arg)
@@ -257,6 +279,224 @@ TEST_F(HotSpotsDialogTest, PositionsDialogEditsPairsAndAnEmptyListCancels)
     CDlgHotSpotPositions empty(nullptr);
     OnOpen([](QDialog& d) { Ctl<QPushButton>(d, 1).click(); });
     EXPECT_EQ(empty.exec(), QDialog::Rejected);
+}
+
+// F1 on a focused control, and a right click on a control: whether each shows its help.
+struct HelpShown {
+    bool f1 = false, rightClick = false;
+    bool operator==(const HelpShown&) const = default;
+};
+HelpShown TryHelp(QDialog& d, unsigned focused, unsigned clicked)
+{
+    HelpShown shown;
+    OnOpen([&](QDialog& open) {
+        QWidget& focus = Ctl<QWidget>(open, focused);
+        focus.setFocus();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(&focus, &f1);
+        shown.f1 = HelpPopupShown();
+        QWhatsThis::hideText();
+        QWidget& target = Ctl<QWidget>(open, clicked);
+        const QPoint middle = target.rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, middle, target.mapToGlobal(middle));
+        QApplication::sendEvent(&target, &menu);
+        shown.rightClick = HelpPopupShown();
+        QWhatsThis::hideText();
+        open.reject();
+    });
+    d.exec();
+    return shown;
+}
+
+TEST_F(HotSpotsDialogTest, EachDialogOffersTheHelpItShould)
+{
+    CDlgHotSpots sets(nullptr);
+    CDlgEditHotSpot edit(nullptr);
+    CDlgHotSpotPositions positions(nullptr);
+    CDlgSelectMacro macros(nullptr);
+    CDlgHotSpotSetName name(nullptr);
+    const struct {
+        QDialog* dialog;
+        unsigned focused, clicked;
+        HelpShown want;
+    } cases[] = {
+        {&sets, 5013, 5013, {true, true}},
+        {&edit, 5017, 5027, {true, true}},
+        {&positions, 5039, 5038, {true, true}},
+        {&macros, 5056, 5057, {false, true}}, // right click only
+        {&name, 5048, 1, {false, false}},      // neither
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TryHelp(*c.dialog, c.focused, c.clicked), c.want) << c.dialog->objectName().toStdString();
+}
+
+TEST_F(HotSpotsDialogTest, TheKeyMenuTypesIntoTheKeysWhateverKindWasChosen)
+{
+    ASSERT_TRUE(LoadResourceFile()); // menu 150
+    CHotSpotDef def;
+    def.strText = "Go";
+    def.nKind = kHotSpotMacro;
+    def.strAction = "Logon";
+    CDlgEditHotSpot edit(nullptr);
+    edit.SetHotSpot(def, CDlgEditHotSpot::kExisting);
+    std::vector<std::string> boxes;
+    OnOpen([&](QDialog& d) {
+        auto& keys = Ctl<QLineEdit>(d, 5021);
+        auto& menuButton = Ctl<QPushButton>(d, 5058);
+        EXPECT_FALSE(keys.isEnabled());
+        EXPECT_TRUE(menuButton.isEnabled());
+        OnPopup([](QMenu& m) { return ActionOf(m, 32795); });
+        menuButton.click();
+        EXPECT_TRUE(Ctl<QRadioButton>(d, 5018).isChecked());
+        EXPECT_FALSE(Ctl<QLineEdit>(d, 5022).isEnabled());
+        EXPECT_EQ(keys.text(), "<Enter>");
+
+        keys.setText("AB<Tab>C");
+        keys.setSelection(2, 5);
+        OnPopup([](QMenu& m) { return ActionOf(m, 32811); });
+        menuButton.click();
+        EXPECT_EQ(keys.text(), "AB<Pf1>C"); // the selection replaced
+        EXPECT_EQ(keys.cursorPosition(), 7);
+        EXPECT_TRUE(keys.hasFocus());
+
+        AnswerBoxesWhile(d, boxes);
+        OnPopup([](QMenu& m) { return ActionOf(m, 32784); });
+        menuButton.click();
+        EXPECT_EQ(keys.text(), "AB<Pf1>C");
+        d.reject();
+    });
+    edit.exec();
+    EXPECT_EQ(boxes, std::vector<std::string>{ResText(61252).toStdString()});
+}
+
+TEST_F(HotSpotsDialogTest, EmptyingThePositionsKeepsTheDefinitionsPositions)
+{
+    CHotSpotDef def;
+    def.strText = "Go";
+    def.strAction = "<Enter>";
+    def.bListedOnly = true;
+    def.positions = {{10, 24}};
+    CDlgEditHotSpot edit(nullptr);
+    edit.SetHotSpot(def, CDlgEditHotSpot::kExisting);
+    OnOpen([](QDialog& d) {
+        OnOpen<CDlgHotSpotPositions>([](CDlgHotSpotPositions& p) {
+            auto& list = Ctl<QTreeWidget>(p, 5038);
+            list.setCurrentItem(list.topLevelItem(0));
+            emit list.itemClicked(list.topLevelItem(0), 0);
+            Ctl<QPushButton>(p, 5069).click();
+            EXPECT_EQ(list.topLevelItemCount(), 0);
+            Ctl<QPushButton>(p, 1).click();
+        });
+        Ctl<QPushButton>(d, 5037).click();
+        d.reject();
+    });
+    edit.exec();
+    CHotSpotDef back;
+    edit.GetHotSpot(back);
+    EXPECT_EQ(back, def);
+}
+
+TEST_F(HotSpotsDialogTest, SaveAndUseThatFailsStillTriesTheFilesSet)
+{
+    UseSet("Main", "[Main]\r\nHotSpot0=a,b,0\r\n");
+    std::vector<std::string> boxes;
+    OnOpen<CDlgHotSpots>([&](CDlgHotSpots& d) {
+        const std::filesystem::path file = HotSpotFilePath();
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file); // neither readable nor writable as a file
+        AnswerBoxesWhile(d, boxes);
+        Ctl<QPushButton>(d, 5034).click();
+        std::filesystem::remove(file);
+        d.reject();
+    });
+    RunHotSpotsDialog(nullptr);
+    EXPECT_EQ(boxes, (std::vector<std::string>{ResText(61227).toStdString(), Formatted(61281, HotSpotFilePath()),
+                                               ResText(61278).toStdString()}));
+}
+
+TEST_F(HotSpotsDialogTest, OkWithoutASetAsksForItsName)
+{
+    UseSet("Main", "[Main]\r\nHotSpot0=a,b,0\r\n");
+    Wnd.strHotSpotScheme = "Gone";
+    std::string warned;
+    bool stayedOpen = false;
+    OnOpen<CDlgHotSpots>([&](CDlgHotSpots& d) {
+        EXPECT_EQ(Ctl<QComboBox>(d, 5032).currentIndex(), -1);
+        EXPECT_FALSE(Ctl<QPushButton>(d, 5034).isEnabled());
+        OnOpen<CDlgEditHotSpot>([](CDlgEditHotSpot& edit) { FillAndOk(edit, {"x", "<Enter>", false, false, false}); });
+        Ctl<QPushButton>(d, 5045).click();
+        OnOpen<CDlgHotSpotSetName>([](CDlgHotSpotSetName& name) { name.reject(); });
+        warned = AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(d, 1).click(); }).toStdString();
+        stayedOpen = d.isVisible();
+        OnOpen<CDlgHotSpotSetName>([](CDlgHotSpotSetName& name) {
+            Ctl<QComboBox>(name, 5048).setEditText("Mine");
+            Ctl<QPushButton>(name, 1).click();
+        });
+        AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(d, 1).click(); });
+    });
+    EXPECT_TRUE(RunHotSpotsDialog(nullptr));
+    EXPECT_EQ(warned, ResText(61276).toStdString());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(File(), "[Main]\r\nHotSpot0=a,b,0\r\n[Mine]\r\nHotSpot0=x,<Enter>,0\r\n");
+    EXPECT_EQ(Wnd.strHotSpotScheme, "Mine");
+    EXPECT_EQ(Wnd.bModified, 1);
+}
+
+TEST_F(HotSpotsDialogTest, ChoosingAnotherSetAsksAboutTheEdits)
+{
+    UseSet("Main", "[Main]\r\nHotSpot0=a,b,0\r\n[Other]\r\nHotSpot0=c,d,0\r\n");
+    std::vector<std::string> asked;
+    OnOpen<CDlgHotSpots>([&](CDlgHotSpots& d) {
+        auto& list = Ctl<QTreeWidget>(d, 5010);
+        auto& sets = Ctl<QComboBox>(d, 5032);
+        list.setCurrentItem(list.topLevelItem(0));
+        Ctl<QPushButton>(d, 5043).click();
+        const auto choose = [&](QMessageBox::StandardButton answer) {
+            asked.push_back(AnswerBox(answer, [&] {
+                                sets.setCurrentIndex(1);
+                                emit sets.activated(1);
+                            }).toStdString());
+        };
+        choose(QMessageBox::Cancel);
+        EXPECT_EQ(sets.currentText(), "Main");
+        EXPECT_EQ(list.topLevelItemCount(), 0);
+        choose(QMessageBox::Yes);
+        EXPECT_EQ(sets.currentText(), "Other");
+        EXPECT_EQ(list.topLevelItemCount(), 1);
+        if (list.topLevelItemCount() == 1)
+            EXPECT_EQ(list.topLevelItem(0)->text(0), "c");
+        d.reject();
+    });
+    RunHotSpotsDialog(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>(2, ResText(61279).toStdString()));
+    EXPECT_EQ(File(), "[Main]\r\n[Other]\r\nHotSpot0=c,d,0\r\n");
+}
+
+TEST_F(HotSpotsDialogTest, SelectMacroListsTheMacrosWithTheirDescriptions)
+{
+    CDlgSelectMacro none(nullptr);
+    std::vector<std::string> boxes;
+    AnswerBoxesWhile(none, boxes);
+    EXPECT_FALSE(none.Run());
+    EXPECT_EQ(boxes, std::vector<std::string>{ResText(61239).toStdString()});
+
+    std::filesystem::create_directories(m_dir.path() / "Macros");
+    m_dir.Write("Macros/Logon.mac", MacroHeader("Signs on"));
+    m_dir.Write("Macros/Quit.mac", MacroHeader("Leaves"));
+    CDlgSelectMacro macros(nullptr);
+    std::string firstShown;
+    OnOpen([&](QDialog& d) {
+        auto& names = Ctl<QComboBox>(d, 5056);
+        EXPECT_EQ(names.count(), 2);
+        EXPECT_EQ(names.currentText(), "Logon");
+        firstShown = Ctl<QLabel>(d, 5057).text().toStdString();
+        names.setCurrentIndex(1);
+        EXPECT_EQ(Ctl<QLabel>(d, 5057).text(), "Leaves");
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(macros.Run());
+    EXPECT_EQ(firstShown, "Signs on");
+    EXPECT_EQ(macros.GetMacroName(), "Quit");
 }
 
 } // namespace
