@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
@@ -254,26 +255,32 @@ TEST_F(HotSpotsDialogTest, PositionsDialogEditsPairsAndAnEmptyListCancels)
 {
     CDlgHotSpotPositions positions(nullptr);
     positions.SetPositions({{10, 24}});
-    auto& list = Ctl<QTreeWidget>(positions, 5038);
+    auto& list = Ctl<QTableWidget>(positions, 5038);
+    EXPECT_TRUE(list.showGrid());
+    EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
     auto& column = Ctl<QLineEdit>(positions, 5039);
     auto& row = Ctl<QLineEdit>(positions, 5040);
     auto& add = Ctl<QPushButton>(positions, 5042);
     auto& replace = Ctl<QPushButton>(positions, 5041);
-    EXPECT_EQ(list.topLevelItem(0)->text(0), "24");
-    EXPECT_EQ(list.topLevelItem(0)->text(1), "10");
+    EXPECT_EQ(list.horizontalHeaderItem(0)->text(), "Row");
+    EXPECT_EQ(list.item(0, 0)->text(), "24");
+    EXPECT_EQ(list.item(0, 1)->text(), "10");
     column.setText("3");
     EXPECT_FALSE(add.isEnabled());
     row.setText("5");
     ASSERT_TRUE(add.isEnabled());
     add.click();
     EXPECT_TRUE(column.text().isEmpty());
-    list.setCurrentItem(list.topLevelItem(0));
-    emit list.itemClicked(list.topLevelItem(0), 0);
+    list.selectRow(0);
+    emit list.itemClicked(list.item(0, 0));
     EXPECT_EQ(column.text(), "10");
     EXPECT_FALSE(replace.isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(positions, 5069).isEnabled());
     row.setText("23");
     ASSERT_TRUE(replace.isEnabled());
     replace.click();
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_FALSE(replace.isEnabled() || add.isEnabled() || Ctl<QPushButton>(positions, 5069).isEnabled());
     EXPECT_EQ(positions.GetPositions(), (std::vector<HotSpotPosition>{{10, 23}, {3, 5}}));
 
     CDlgHotSpotPositions empty(nullptr);
@@ -357,7 +364,7 @@ TEST_F(HotSpotsDialogTest, TheKeyMenuTypesIntoTheKeysWhateverKindWasChosen)
         menuButton.click();
         EXPECT_EQ(keys.text(), "AB<Pf1>C"); // the selection replaced
         EXPECT_EQ(keys.cursorPosition(), 7);
-        EXPECT_TRUE(keys.hasFocus());
+        EXPECT_EQ(d.focusWidget(), &keys);
 
         AnswerBoxesWhile(d, boxes);
         OnPopup([](QMenu& m) { return ActionOf(m, 32784); });
@@ -380,11 +387,11 @@ TEST_F(HotSpotsDialogTest, EmptyingThePositionsKeepsTheDefinitionsPositions)
     edit.SetHotSpot(def, CDlgEditHotSpot::kExisting);
     OnOpen([](QDialog& d) {
         OnOpen<CDlgHotSpotPositions>([](CDlgHotSpotPositions& p) {
-            auto& list = Ctl<QTreeWidget>(p, 5038);
-            list.setCurrentItem(list.topLevelItem(0));
-            emit list.itemClicked(list.topLevelItem(0), 0);
+            auto& list = Ctl<QTableWidget>(p, 5038);
+            list.selectRow(0);
+            emit list.itemClicked(list.item(0, 0));
             Ctl<QPushButton>(p, 5069).click();
-            EXPECT_EQ(list.topLevelItemCount(), 0);
+            EXPECT_EQ(list.rowCount(), 0);
             Ctl<QPushButton>(p, 1).click();
         });
         Ctl<QPushButton>(d, 5037).click();
