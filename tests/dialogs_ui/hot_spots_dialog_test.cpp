@@ -6,7 +6,9 @@
 #include "../support/resource_file.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
+#include "core/file_filters.h"
 #include "core/format_text.h"
+#include "core/ui/session_file_dialogs.h"
 #include "core/ui/qt_ui_sink.h"
 #include "core/wnd_data.h"
 #include "dialogs/ui/dialog_controls.h"
@@ -504,6 +506,61 @@ TEST_F(HotSpotsDialogTest, SelectMacroListsTheMacrosWithTheirDescriptions)
     EXPECT_TRUE(macros.Run());
     EXPECT_EQ(firstShown, "Signs on");
     EXPECT_EQ(macros.GetMacroName(), "Quit");
+}
+
+TEST_F(HotSpotsDialogTest, TheEditDialogsChoicesTakeTheirKind)
+{
+    BuildFileFilters();
+    std::filesystem::create_directories(m_dir.path() / "Macros");
+    m_dir.Write("Macros/Logon.mac", MacroHeader("Signs on"));
+    m_dir.Write("Macros/Quit.mac", MacroHeader("Leaves"));
+    const std::string program = m_dir.Write("run", "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    CDlgEditHotSpot edit(nullptr);
+    edit.SetHotSpot(CHotSpotDef(), CDlgEditHotSpot::kNew);
+    std::vector<std::string> boxes;
+    std::string browseTitle, browseFolder;
+    OnOpen([&](QDialog& d) {
+        AnswerBoxesWhile(d, boxes);
+        auto& ok = Ctl<QPushButton>(d, 1);
+        ok.click(); // no trigger
+        Ctl<QLineEdit>(d, 5017).setText("Go");
+        ok.click(); // no keys
+        EXPECT_TRUE(d.isVisible());
+
+        OnOpen<CDlgSelectMacro>([](CDlgSelectMacro& m) {
+            Ctl<QComboBox>(m, 5056).setCurrentIndex(1);
+            Ctl<QPushButton>(m, 1).click();
+        });
+        Ctl<QRadioButton>(d, 5019).click();
+        Ctl<QPushButton>(d, 5026).click();
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5022).text(), "Quit");
+        EXPECT_TRUE(Ctl<QRadioButton>(d, 5019).isChecked());
+        QFocusEvent into(QEvent::FocusIn);
+        QApplication::sendEvent(&Ctl<QLineEdit>(d, 5022), &into);
+        EXPECT_EQ(d.focusWidget(), &Ctl<QPushButton>(d, 5026)); // the macro edit passes the focus on
+
+        OnOpen<SessionFileDialog>([&](SessionFileDialog& files) {
+            browseTitle = files.windowTitle().toStdString();
+            browseFolder = files.directory().absolutePath().toStdString();
+            files.selectFile(QString::fromStdString(program));
+            files.accept();
+        });
+        Ctl<QRadioButton>(d, 5020).click();
+        Ctl<QPushButton>(d, 5024).click();
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5025).text().toStdString(), program);
+        EXPECT_TRUE(Ctl<QRadioButton>(d, 5020).isChecked());
+        ok.click();
+    });
+    edit.exec();
+    EXPECT_EQ(boxes, std::vector<std::string>(2, ResText(61249).toStdString()));
+    EXPECT_EQ(browseTitle, ResText(61358).toStdString());
+    EXPECT_EQ(browseFolder, std::filesystem::path(m_dir.path()).string()); // the user folder: no program yet
+    ASSERT_TRUE(edit.Accepted());
+    CHotSpotDef def;
+    edit.GetHotSpot(def);
+    EXPECT_EQ(def.nKind, kHotSpotOpen);
+    EXPECT_EQ(def.strAction, program);
 }
 
 } // namespace
