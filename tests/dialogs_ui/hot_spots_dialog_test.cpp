@@ -13,6 +13,7 @@
 #include "core/wnd_data.h"
 #include "dialogs/ui/dialog_controls.h"
 #include "dialogs/ui/hot_spot_edit_dialogs.h"
+#include "terminal/color_scheme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -472,8 +473,9 @@ TEST_F(HotSpotsDialogTest, ChoosingAnotherSetAsksAboutTheEdits)
         choose(QMessageBox::Yes);
         EXPECT_EQ(sets.currentText(), "Other");
         EXPECT_EQ(list.topLevelItemCount(), 1);
-        if (list.topLevelItemCount() == 1)
+        if (list.topLevelItemCount() == 1) {
             EXPECT_EQ(list.topLevelItem(0)->text(0), "c");
+        }
         d.reject();
     });
     RunHotSpotsDialog(nullptr);
@@ -561,6 +563,38 @@ TEST_F(HotSpotsDialogTest, TheEditDialogsChoicesTakeTheirKind)
     edit.GetHotSpot(def);
     EXPECT_EQ(def.nKind, kHotSpotOpen);
     EXPECT_EQ(def.strAction, program);
+}
+
+TEST_F(HotSpotsDialogTest, ColourOptionsFollowTheRadiosAndAreStoredAtOk)
+{
+    Wnd.bHotSpotOwnColors = 1; // the colour scheme's colours
+    Wnd.ColorScheme.words[kButtonFace] = 0x123456;
+    bool blackDisabled = false, blackEnabled = false;
+    OnOpen<CDlgHotSpots>([&](CDlgHotSpots& d) {
+        EXPECT_TRUE(Ctl<QRadioButton>(d, 5078).isChecked());
+        blackDisabled = !Ctl<QCheckBox>(d, 5076).isEnabled();
+        Ctl<QRadioButton>(d, 5079).click();
+        blackEnabled = Ctl<QCheckBox>(d, 5076).isEnabled();
+        Ctl<QCheckBox>(d, 5076).click();
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunHotSpotsDialog(nullptr));
+    EXPECT_TRUE(blackDisabled);
+    EXPECT_TRUE(blackEnabled);
+    EXPECT_EQ(Wnd.bHotSpotOwnColors, 0);
+    EXPECT_EQ(Wnd.bHotSpotBlackText, 1);
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_EQ(Wnd.ColorScheme.words[kButtonFace], kSysButtonFace); // the shades recomputed
+    EXPECT_EQ(Wnd.ColorScheme.words[kButtonText], 0u); // black
+
+    Wnd.bModified = 0;
+    OnOpen<CDlgHotSpots>([](CDlgHotSpots& d) {
+        EXPECT_TRUE(Ctl<QRadioButton>(d, 5079).isChecked());
+        EXPECT_TRUE(Ctl<QCheckBox>(d, 5076).isChecked());
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunHotSpotsDialog(nullptr));
+    EXPECT_EQ(Wnd.bModified, 0); // nothing changed
 }
 
 } // namespace
