@@ -597,4 +597,34 @@ TEST_F(HotSpotsDialogTest, ColourOptionsFollowTheRadiosAndAreStoredAtOk)
     EXPECT_EQ(Wnd.bModified, 0); // nothing changed
 }
 
+TEST_F(HotSpotsDialogTest, RowsBehindADeletedOneKeepPointingAtTheirDefinitions)
+{
+    UseSet("Main", "[Main]\r\nHotSpot0=aaa,1,0\r\nHotSpot1=bb,2,0\r\nHotSpot2=c,3,4096\r\n");
+    std::string caption;
+    std::vector<std::string> boxes;
+    OnOpen<CDlgHotSpots>([&](CDlgHotSpots& d) {
+        AnswerBoxesWhile(d, boxes);
+        auto& list = Ctl<QTreeWidget>(d, 5010);
+        list.setCurrentItem(list.topLevelItem(1));
+        Ctl<QPushButton>(d, 5043).click();
+        EXPECT_EQ(list.topLevelItemCount(), 2);
+        EXPECT_EQ(list.topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+        OnOpen<CDlgEditHotSpot>([&](CDlgEditHotSpot& edit) {
+            caption = edit.windowTitle().toStdString();
+            EXPECT_EQ(Ctl<QLineEdit>(edit, 5017).text(), "c"); // the row's own definition
+            Ctl<QLineEdit>(edit, 5021).setText("4");
+            Ctl<QPushButton>(edit, 1).click(); // its own trigger is no duplicate
+        });
+        list.setCurrentItem(list.topLevelItem(1));
+        emit list.itemDoubleClicked(list.topLevelItem(1), 0);
+        EXPECT_EQ(list.topLevelItem(1)->text(2), "4");
+        Ctl<QPushButton>(d, 5034).click();
+        d.reject();
+    });
+    RunHotSpotsDialog(nullptr);
+    EXPECT_EQ(caption, ResText(61321).toStdString());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(File(), "[Main]\r\nHotSpot0=aaa,1,0\r\nHotSpot1=c,4,4096\r\n");
+}
+
 } // namespace

@@ -203,6 +203,8 @@ TEST_F(DefineHotSpotTest, TheWordBecomesADefinitionOfTheSetAndIsSaved)
 {
     const std::vector<std::string> boxes = Define([](CDlgEditHotSpot& d) {
         EXPECT_EQ(Ctl<QLineEdit>(d, 5017).text(), "ABCDEFG");
+        EXPECT_EQ(d.focusWidget(), &Ctl<QLineEdit>(d, 5017));
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5017).selectedText(), "ABCDEFG");
         EXPECT_TRUE(Ctl<QRadioButton>(d, 5018).isChecked());
         EXPECT_TRUE(Ctl<QLineEdit>(d, 5021).text().isEmpty());
         for (unsigned on : {5027u, 5028u, 5029u})
