@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -625,6 +626,52 @@ TEST_F(HotSpotsDialogTest, RowsBehindADeletedOneKeepPointingAtTheirDefinitions)
     EXPECT_EQ(caption, ResText(61321).toStdString());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(File(), "[Main]\r\nHotSpot0=aaa,1,0\r\nHotSpot1=c,4,4096\r\n");
+}
+
+TEST_F(HotSpotsDialogTest, NewSetAsksAboutTheEditsAndStartsModified)
+{
+    UseSet("Main", "[Main]\r\nHotSpot0=a,b,0\r\n");
+    std::vector<std::string> asked;
+    OnOpen<CDlgHotSpots>([&](CDlgHotSpots& d) {
+        auto& list = Ctl<QTreeWidget>(d, 5010);
+        auto& sets = Ctl<QComboBox>(d, 5032);
+        list.setCurrentItem(list.topLevelItem(0));
+        Ctl<QPushButton>(d, 5043).click();
+        auto& newSet = Ctl<QPushButton>(d, 5054);
+        asked.push_back(AnswerBox(QMessageBox::Cancel, [&] { newSet.click(); }).toStdString());
+        EXPECT_EQ(sets.currentText(), "Main");
+        asked.push_back(AnswerBox(QMessageBox::No, [&] { newSet.click(); }).toStdString());
+        EXPECT_EQ(sets.currentIndex(), -1);
+        EXPECT_EQ(Ctl<QGroupBox>(d, 5049).title(), ResText(61322));
+        EXPECT_FALSE(Ctl<QPushButton>(d, 5034).isEnabled());
+        EXPECT_FALSE(Ctl<QPushButton>(d, 5033).isEnabled());
+        // The new, empty list counts as modified: leaving it asks.
+        asked.push_back(AnswerBox(QMessageBox::Cancel, [&] {
+                            sets.setCurrentIndex(0);
+                            emit sets.activated(0);
+                        }).toStdString());
+        EXPECT_EQ(sets.currentIndex(), -1);
+        d.reject();
+    });
+    RunHotSpotsDialog(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{Formatted(61277, "Main"), Formatted(61277, "Main"),
+                                               ResText(61279).toStdString()}));
+    EXPECT_EQ(File(), "[Main]\r\nHotSpot0=a,b,0\r\n"); // No discarded the edit
+}
+
+TEST_F(HotSpotsDialogTest, TurningHotSpotsOnWithoutSetsWritesTheBuiltInSet)
+{
+    OnOpen<CDlgHotSpots>([](CDlgHotSpots& d) {
+        EXPECT_FALSE(Ctl<QComboBox>(d, 5032).isEnabled());
+        EXPECT_EQ(Ctl<QTreeWidget>(d, 5010).topLevelItemCount(), 0);
+        Ctl<QCheckBox>(d, 5013).click();
+        EXPECT_TRUE(Ctl<QComboBox>(d, 5032).isEnabled());
+        EXPECT_EQ(Ctl<QTreeWidget>(d, 5010).topLevelItemCount(), 93);
+        d.reject();
+    });
+    RunHotSpotsDialog(nullptr);
+    EXPECT_EQ(File().rfind("[Default]\r\nHotSpot0=PF01,<PF1>,0\r\n", 0), 0u);
+    EXPECT_EQ(Wnd.bUseHotSpots, 0); // Cancel
 }
 
 } // namespace
