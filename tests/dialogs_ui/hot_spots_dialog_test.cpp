@@ -473,6 +473,7 @@ TEST_F(HotSpotsDialogTest, ChoosingAnotherSetAsksAboutTheEdits)
         EXPECT_EQ(list.topLevelItemCount(), 0);
         choose(QMessageBox::Yes);
         EXPECT_EQ(sets.currentText(), "Other");
+        EXPECT_EQ(Ctl<QGroupBox>(d, 5049).title().toStdString(), Formatted(61323, "Other"));
         EXPECT_EQ(list.topLevelItemCount(), 1);
         if (list.topLevelItemCount() == 1) {
             EXPECT_EQ(list.topLevelItem(0)->text(0), "c");

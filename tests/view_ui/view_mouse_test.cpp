@@ -240,4 +240,47 @@ TEST_F(DefineHotSpotTest, WithoutACurrentSetTheSaveFailsWithAStop)
     EXPECT_EQ(HotSpots().buttons.size(), 1u);
 }
 
+// With hot spots off the menu offers no define item; under policy 505 it is greyed and the
+// command is refused. Neither opens the edit dialog.
+TEST_F(DefineHotSpotTest, NoDefinitionWithHotSpotsOffOrUnderThePolicy)
+{
+    const struct {
+        bool use, policy;
+        bool offered, enabled;
+    } cases[] = {{false, false, false, false}, {true, true, true, false}};
+    for (const auto& c : cases) {
+        Wnd.bUseHotSpots = c.use;
+        DisabledPolicies().clear();
+        if (c.policy)
+            DisabledPolicies().insert(505);
+        bool offered = false, enabled = false, opened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto* d = qobject_cast<CDlgEditHotSpot*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        watch.start(10);
+        OnPopup([&](QMenu& menu) -> QAction* {
+            for (QAction* a : menu.actions())
+                if (a->text().startsWith("Define")) {
+                    offered = true;
+                    enabled = a->isEnabled();
+                }
+            return nullptr;
+        });
+        const QPoint at = At(3, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menu);
+        frame->OnCommand(ID_DEFINE_HOT_SPOT);
+        QApplication::processEvents();
+        EXPECT_EQ(offered, c.offered) << c.use;
+        EXPECT_EQ(enabled, c.enabled) << c.use;
+        EXPECT_FALSE(opened) << c.use;
+    }
+    EXPECT_EQ(m_dir.Read("HotSpots.hot"), "[Main]\r\nHotSpot0=A,<Pf1>,0\r\n");
+    EXPECT_EQ(HotSpots().defs.size(), 1u);
+}
+
 } // namespace
