@@ -269,8 +269,16 @@ TEST_F(HotSpotsDialogTest, PositionsDialogEditsPairsAndAnEmptyListCancels)
     EXPECT_EQ(list.horizontalHeaderItem(0)->text(), "Row");
     EXPECT_EQ(list.item(0, 0)->text(), "24");
     EXPECT_EQ(list.item(0, 1)->text(), "10");
-    column.setText("3");
-    EXPECT_FALSE(add.isEnabled());
+    const struct {
+        const char *column, *row;
+        bool addable;
+    } ranges[] = {{"1974", "1999", true}, {"1975", "1999", false}, {"1974", "2000", false}, {"0", "0", true},
+                  {"3", "", false}};
+    for (const auto& r : ranges) {
+        column.setText(r.column);
+        row.setText(r.row);
+        EXPECT_EQ(add.isEnabled(), r.addable) << r.column << "," << r.row;
+    }
     row.setText("5");
     ASSERT_TRUE(add.isEnabled());
     add.click();
