@@ -235,6 +235,8 @@ bool CDlgHotSpots::NeedsDefaultSet() const
     const std::string def = DefaultSetName();
     if (HasOwnHotSpotSet(m_sets, def))
         return false;
+    if (m_sets.empty())
+        return true; // nothing to read again, even when the file could not be read
     const std::optional<std::vector<CHotSpotDef>> stored = ReadSet(def);
     return !stored || stored->empty();
 }

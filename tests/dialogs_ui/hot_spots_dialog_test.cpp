@@ -683,4 +683,20 @@ TEST_F(HotSpotsDialogTest, TurningHotSpotsOnWithoutSetsWritesTheBuiltInSet)
     EXPECT_EQ(Wnd.bUseHotSpots, 0); // Cancel
 }
 
+// An unreadable file is reported once; the built-in set then cannot be saved either, and
+// stays in the list under no name.
+TEST_F(HotSpotsDialogTest, AnUnreadableFileIsReportedOnce)
+{
+    std::filesystem::create_directory(HotSpotFilePath());
+    Wnd.bUseHotSpots = 1;
+    std::vector<std::string> boxes;
+    CDlgHotSpots dialog(nullptr);
+    AnswerBoxesWhile(dialog, boxes);
+    dialog.Initialise();
+    EXPECT_EQ(boxes, (std::vector<std::string>{Formatted(61281, HotSpotFilePath()), ResText(61227).toStdString()}));
+    EXPECT_EQ(Ctl<QComboBox>(dialog, 5032).count(), 0);
+    EXPECT_EQ(Ctl<QTreeWidget>(dialog, 5010).topLevelItemCount(), 93);
+    EXPECT_FALSE(Ctl<QPushButton>(dialog, 5034).isEnabled());
+}
+
 } // namespace
