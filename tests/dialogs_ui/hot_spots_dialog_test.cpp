@@ -287,6 +287,9 @@ TEST_F(HotSpotsDialogTest, PositionsDialogEditsPairsAndAnEmptyListCancels)
     emit list.itemClicked(list.item(0, 0));
     EXPECT_EQ(column.text(), "10");
     EXPECT_FALSE(replace.isEnabled());
+    emit list.itemDoubleClicked(list.item(0, 0));
+    EXPECT_EQ(positions.focusWidget(), &row);
+    EXPECT_EQ(row.selectedText(), "24");
     EXPECT_TRUE(Ctl<QPushButton>(positions, 5069).isEnabled());
     row.setText("23");
     ASSERT_TRUE(replace.isEnabled());
@@ -535,6 +538,10 @@ TEST_F(HotSpotsDialogTest, TheEditDialogsChoicesTakeTheirKind)
     OnOpen([&](QDialog& d) {
         AnswerBoxesWhile(d, boxes);
         auto& ok = Ctl<QPushButton>(d, 1);
+        EXPECT_FALSE(Ctl<QPushButton>(d, 5037).isEnabled());
+        Ctl<QCheckBox>(d, 5036).click();
+        EXPECT_TRUE(Ctl<QPushButton>(d, 5037).isEnabled());
+        Ctl<QCheckBox>(d, 5036).click();
         ok.click(); // no trigger
         Ctl<QLineEdit>(d, 5017).setText("Go");
         ok.click(); // no keys
