@@ -96,7 +96,11 @@ bool ShowHelpOf(QWidget* owner, QWidget* control, const QPoint& globalPoint)
 
 bool ShowControlHelp(QWidget* owner, QWidget* dialog, const QPoint& globalPoint)
 {
+    // The part of a control under the point (a list's viewport, a combo box's edit) stands
+    // for the control.
     QWidget* control = DeepestChildAt(dialog, globalPoint);
+    while (control != dialog && control->property("controlId").toUInt() == 0)
+        control = control->parentWidget();
     return control != dialog && ShowHelpOf(owner, control, globalPoint);
 }
 

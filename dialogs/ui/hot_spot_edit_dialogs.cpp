@@ -21,7 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -162,18 +162,22 @@ QLineEdit* CDlgEditHotSpot::ActionEdit(int kind) const
 void CDlgEditHotSpot::EnableKind(int kind)
 {
     m_keys->setEnabled(kind == kHotSpotKeys);
-    m_keyMenu->setEnabled(kind == kHotSpotKeys);
     m_macro->setEnabled(kind == kHotSpotMacro);
     m_chooseMacro->setEnabled(kind == kHotSpotMacro);
     m_program->setEnabled(kind == kHotSpotOpen);
     m_browse->setEnabled(kind == kHotSpotOpen);
 }
 
+void CDlgEditHotSpot::SelectKind(int kind)
+{
+    m_kinds[kind]->setChecked(true);
+    EnableKind(kind);
+}
+
 bool CDlgEditHotSpot::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && watched == m_keys) {
-        m_kinds[kHotSpotKeys]->setChecked(true);
-        EnableKind(kHotSpotKeys);
+        SelectKind(kHotSpotKeys);
     } else if (e->type() == QEvent::FocusIn && watched == m_macro) {
         m_chooseMacro->setFocus();
     }
@@ -186,8 +190,7 @@ void CDlgEditHotSpot::ChooseMacro()
     if (!choose.Run() || !isVisible())
         return;
     m_macro->setText(Latin1(choose.GetMacroName()));
-    m_kinds[kHotSpotMacro]->setChecked(true);
-    EnableKind(kHotSpotMacro);
+    SelectKind(kHotSpotMacro);
 }
 
 void CDlgEditHotSpot::BrowseProgram()
@@ -202,8 +205,7 @@ void CDlgEditHotSpot::BrowseProgram()
     if (browse.exec() != QDialog::Accepted || !isVisible())
         return;
     m_program->setText(QFileInfo(browse.ChosenPath()).absoluteFilePath());
-    m_kinds[kHotSpotOpen]->setChecked(true);
-    EnableKind(kHotSpotOpen);
+    SelectKind(kHotSpotOpen);
 }
 
 void CDlgEditHotSpot::EditPositions()
@@ -231,6 +233,7 @@ void CDlgEditHotSpot::InsertMnemonic(unsigned command)
         MsgBox(MB_OK | MB_ICONEXCLAMATION, IDS_NO_MNEMONIC);
         return;
     }
+    SelectKind(kHotSpotKeys); // the keys edit takes the mnemonic, whatever kind was chosen
     m_keys->insert(Latin1(*mnemonic));
     m_keys->setFocus();
 }
@@ -278,11 +281,14 @@ CDlgHotSpotPositions::CDlgHotSpotPositions(QWidget* parent) : QDialog(parent)
 void CDlgHotSpotPositions::Build()
 {
     auto* grid = new QGridLayout(this);
-    m_list = Control(new QTreeWidget(this), 5038);
-    m_list->setHeaderLabels({QStringLiteral("Row"), QStringLiteral("Column")});
-    m_list->setRootIsDecorated(false);
+    m_list = Control(new QTableWidget(0, 2, this), 5038);
+    m_list->setHorizontalHeaderLabels({QStringLiteral("Row"), QStringLiteral("Column")});
+    m_list->setShowGrid(true);
+    m_list->verticalHeader()->hide();
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->addWidget(m_list, 0, 0, 4, 1);
     m_column = Control(new QLineEdit(this), 5039);
     m_column->setValidator(new QIntValidator(0, kMaxColumn, m_column));
@@ -306,8 +312,8 @@ void CDlgHotSpotPositions::Build()
 
     connect(m_column, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
     connect(m_row, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
-    connect(m_list, &QTreeWidget::itemClicked, this, [this] { RowClicked(); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(m_list, &QTableWidget::itemClicked, this, [this] { RowClicked(); });
+    connect(m_list, &QTableWidget::itemDoubleClicked, this, [this] {
         m_row->setFocus();
         m_row->selectAll();
     });
@@ -318,19 +324,40 @@ void CDlgHotSpotPositions::Build()
 
 void CDlgHotSpotPositions::SetPositions(const std::vector<HotSpotPosition>& positions)
 {
-    m_list->clear();
+    m_list->setRowCount(0);
     for (const HotSpotPosition& p : positions)
-        m_list->addTopLevelItem(new QTreeWidgetItem({QString::number(p.row), QString::number(p.column)}));
+        AppendRow(p);
 }
 
 std::vector<HotSpotPosition> CDlgHotSpotPositions::GetPositions() const
 {
     std::vector<HotSpotPosition> positions;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = m_list->topLevelItem(i);
-        positions.push_back({item->text(1).toInt(), item->text(0).toInt()});
-    }
+    for (int i = 0; i < m_list->rowCount(); ++i)
+        positions.push_back(PositionOfRow(i));
     return positions;
+}
+
+HotSpotPosition CDlgHotSpotPositions::PositionOfRow(int row) const
+{
+    return {m_list->item(row, 1)->text().toInt(), m_list->item(row, 0)->text().toInt()};
+}
+
+void CDlgHotSpotPositions::AppendRow(const HotSpotPosition& p)
+{
+    m_list->insertRow(m_list->rowCount());
+    WriteRow(m_list->rowCount() - 1, p);
+}
+
+void CDlgHotSpotPositions::WriteRow(int row, const HotSpotPosition& p)
+{
+    m_list->setItem(row, 0, new QTableWidgetItem(QString::number(p.row)));
+    m_list->setItem(row, 1, new QTableWidgetItem(QString::number(p.column)));
+}
+
+int CDlgHotSpotPositions::SelectedRow() const
+{
+    const QList<QTableWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : selected.front()->row();
 }
 
 std::optional<HotSpotPosition> CDlgHotSpotPositions::Edited() const
@@ -343,22 +370,21 @@ std::optional<HotSpotPosition> CDlgHotSpotPositions::Edited() const
 void CDlgHotSpotPositions::UpdateButtons()
 {
     const std::optional<HotSpotPosition> edited = Edited();
-    const QTreeWidgetItem* selected = m_list->currentItem();
+    const int selected = SelectedRow();
     m_add->setEnabled(edited.has_value());
-    const bool differs = selected && edited &&
-                         (selected->text(0).toInt() != edited->row || selected->text(1).toInt() != edited->column);
-    m_replace->setEnabled(differs);
+    m_replace->setEnabled(selected >= 0 && edited && PositionOfRow(selected) != *edited);
 }
 
 void CDlgHotSpotPositions::RowClicked()
 {
-    const QTreeWidgetItem* item = m_list->currentItem();
-    if (!item)
+    const int selected = SelectedRow();
+    if (selected < 0)
         return;
+    const HotSpotPosition p = PositionOfRow(selected);
     for (QLineEdit* e : {m_row, m_column})
         e->blockSignals(true);
-    m_row->setText(item->text(0));
-    m_column->setText(item->text(1));
+    m_row->setText(QString::number(p.row));
+    m_column->setText(QString::number(p.column));
     for (QLineEdit* e : {m_row, m_column})
         e->blockSignals(false);
     m_delete->setEnabled(true);
@@ -375,8 +401,8 @@ void CDlgHotSpotPositions::AfterChange()
     for (QLineEdit* e : {m_row, m_column})
         e->blockSignals(false);
     m_row->setFocus();
-    m_list->setCurrentItem(nullptr);
     m_list->clearSelection();
+    m_list->setCurrentItem(nullptr);
     for (QPushButton* b : {m_add, m_replace, m_delete})
         b->setEnabled(false);
 }
@@ -384,29 +410,27 @@ void CDlgHotSpotPositions::AfterChange()
 void CDlgHotSpotPositions::Add()
 {
     if (const std::optional<HotSpotPosition> p = Edited())
-        m_list->addTopLevelItem(new QTreeWidgetItem({QString::number(p->row), QString::number(p->column)}));
+        AppendRow(*p);
     AfterChange();
 }
 
 void CDlgHotSpotPositions::Replace()
 {
-    QTreeWidgetItem* item = m_list->currentItem();
-    if (const std::optional<HotSpotPosition> p = Edited(); p && item) {
-        item->setText(0, QString::number(p->row));
-        item->setText(1, QString::number(p->column));
-    }
+    if (const std::optional<HotSpotPosition> p = Edited(); p && SelectedRow() >= 0)
+        WriteRow(SelectedRow(), *p);
     AfterChange();
 }
 
 void CDlgHotSpotPositions::Delete()
 {
-    delete m_list->currentItem();
+    if (SelectedRow() >= 0)
+        m_list->removeRow(SelectedRow());
     AfterChange();
 }
 
 void CDlgHotSpotPositions::accept()
 {
-    if (m_list->topLevelItemCount() == 0)
+    if (m_list->rowCount() == 0)
         return QDialog::reject();
     QDialog::accept();
 }

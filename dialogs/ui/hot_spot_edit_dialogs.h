@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
+class QTableWidget;
 
 class CDlgEditHotSpot : public QDialog {
     Q_OBJECT
@@ -41,6 +41,7 @@ private:
     int Kind() const;
     QLineEdit* ActionEdit(int kind) const;
     void EnableKind(int kind);
+    void SelectKind(int kind);
     void ChooseMacro();
     void BrowseProgram();
     void EditPositions();
@@ -77,8 +78,13 @@ private:
     void Replace();
     void Delete();
     std::optional<HotSpotPosition> Edited() const;
+    HotSpotPosition PositionOfRow(int row) const;
+    void AppendRow(const HotSpotPosition& p);
+    void WriteRow(int row, const HotSpotPosition& p);
+    // The selected row, -1 when none.
+    int SelectedRow() const;
 
-    QTreeWidget* m_list = nullptr;
+    QTableWidget* m_list = nullptr;
     QLineEdit *m_column = nullptr, *m_row = nullptr;
     QPushButton *m_add = nullptr, *m_replace = nullptr, *m_delete = nullptr;
 };

@@ -235,6 +235,8 @@ bool CDlgHotSpots::NeedsDefaultSet() const
     const std::string def = DefaultSetName();
     if (HasOwnHotSpotSet(m_sets, def))
         return false;
+    if (m_sets.empty())
+        return true; // nothing to read again, even when the file could not be read
     const std::optional<std::vector<CHotSpotDef>> stored = ReadSet(def);
     return !stored || stored->empty();
 }
@@ -298,10 +300,10 @@ bool CDlgHotSpots::SaveBeforeLeaving()
     }
 }
 
+// A failed save still puts the set as the file holds it into use.
 void CDlgHotSpots::SaveAndUse()
 {
-    if (!SaveSet())
-        return;
+    SaveSet();
     if (std::optional<std::vector<CHotSpotDef>> set = ReadSet(m_name))
         ReplaceRunningSet(m_name, *set);
     else

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,23 @@ TEST(WindowHelpers, ControlHelpNeedsBothIdsAndAText)
     EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, at(noHelp)));
     EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, at(missing)));
     EXPECT_FALSE(ShowControlHelp(&dialog, &dialog, dialog.mapToGlobal(QPoint(250, 150)))); // no control
+}
+
+// A click inside a list lands on its viewport, a part without an id: the list's help shows.
+TEST(WindowHelpers, APartOfAControlShowsTheControlsHelp)
+{
+    ASSERT_TRUE(LoadStringTable("70001\tThe positions.\n"));
+    QDialog dialog;
+    dialog.setGeometry(100, 100, 300, 200);
+    auto* list = new QTreeWidget(&dialog);
+    list->setGeometry(10, 10, 200, 150);
+    list->setProperty("controlId", 1001);
+    list->setProperty("helpId", 70001);
+    dialog.show();
+    const QPoint inside = list->viewport()->mapToGlobal(list->viewport()->rect().center());
+    EXPECT_TRUE(ShowControlHelp(&dialog, &dialog, inside));
+    EXPECT_TRUE(HelpPopupShown());
+    QWhatsThis::hideText();
 }
 
 // F1 on the focused control and a right click anywhere in the dialog reach its help; a

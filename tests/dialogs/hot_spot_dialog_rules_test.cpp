@@ -126,4 +126,24 @@ TEST(HotSpotDialogRules, KeyMenuAndCompleteness)
     EXPECT_TRUE(IsCompleteHotSpot(Def("Exit", false)));
 }
 
+TEST(HotSpotDialogRules, EveryKeyMenuCommandInsertsItsMnemonic)
+{
+    const char* const named[] = {"<Attn>",     "<BackSpace>", "<BackTab>",      "<CapsLock>", nullptr,
+                                 "<Down>",     "<Clear>",     "<Left>",         "<Left2>",    "<Right>",
+                                 "<Right2>",   "<CursorSelect>", "<Up>",        "<Delete>",   "<Dup>",
+                                 "<Enter>",    "<EraseEOF>",  "<EraseInput>",   "<FieldMark>", "<Home>",
+                                 "<Insert>",   "<NewLine>",   "<PenSel>",       "<Print>",    "<Reset>",
+                                 "<ShiftOn>",  "<SysReq>",    "<Tab>",          "<Pa1>",      "<Pa2>",
+                                 "<Pa3>"};
+    unsigned command = 32780;
+    for (const char* n : named) {
+        EXPECT_EQ(KeyMenuMnemonic(command), n ? std::optional<std::string>(n) : std::nullopt) << command;
+        ++command;
+    }
+    for (int pf = 1; pf <= 24; ++pf, ++command)
+        EXPECT_EQ(KeyMenuMnemonic(command), "<Pf" + std::to_string(pf) + ">") << command;
+    EXPECT_EQ(command, 32835u);
+    EXPECT_EQ(KeyMenuMnemonic(32779), std::nullopt);
+}
+
 } // namespace

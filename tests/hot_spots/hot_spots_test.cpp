@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -304,6 +306,33 @@ TEST(HotSpotSets, SaveLoadAndDeleteThroughTheFile)
     EXPECT_FALSE(read.Load("Missing"));
     EXPECT_TRUE(read.defs.empty());
     CloseMutexHandle(Wnd.hPaintMutex);
+    Wnd = CWndData();
+}
+
+// Rewriting a set, and deleting one, replace the whole file at once: a reader that opened
+// the file before sees the old text whole, and no second file is left behind.
+TEST(HotSpotSets, SaveAndDeleteReplaceTheFileInOneStep)
+{
+    TempDir dir;
+    Wnd = CWndData();
+    Wnd.strUserDir = dir.path().string() + "/";
+    const std::string old = "[Main]\r\nHotSpot0=a,b,0\r\nHotSpot1=c,d,0\r\n[Other]\r\nHotSpot0=e,f,0\r\n";
+    const std::string path = dir.Write("HotSpots.hot", old);
+    const auto readAll = [](std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); };
+    CHotSpotList list;
+    list.strSet = "Main";
+    list.defs.resize(1);
+    list.defs[0].Parse("x,y,0");
+    std::ifstream beforeSave(path, std::ios::binary);
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(readAll(beforeSave), old);
+    const std::string saved = "[Main]\r\nHotSpot0=x,y,0\r\n[Other]\r\nHotSpot0=e,f,0\r\n";
+    EXPECT_EQ(dir.Read("HotSpots.hot"), saved);
+    std::ifstream beforeDelete(path, std::ios::binary);
+    ASSERT_TRUE(CHotSpotList::DeleteSet("Main"));
+    EXPECT_EQ(readAll(beforeDelete), saved);
+    EXPECT_EQ(dir.Read("HotSpots.hot"), "[Other]\r\nHotSpot0=e,f,0\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     Wnd = CWndData();
 }
 

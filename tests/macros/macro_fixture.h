@@ -4,7 +4,7 @@
 
 #include "automation/macro_file.h"
 #include "core/wnd_data.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 #include <string>
 #include <vector>

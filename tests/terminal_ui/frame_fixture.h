@@ -7,6 +7,7 @@
 #include "terminal/color_scheme.h"
 #include "terminal/ui/main_frame.h"
 
+#include "../support/resource_file.h"
 #include "../support/temp_dir.h"
 
 #include <QApplication>
@@ -37,17 +38,6 @@ inline void AnswerNextBox(QMessageBox::StandardButton button)
         if (auto* box = up ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) : nullptr)
             box->button(button)->click();
     });
-}
-
-inline bool LoadResourceFile()
-{
-    static const bool loaded = [] {
-        if (!QResource::registerResource(QString(ORVANE_BINARY_DIR) + "/bin/OrvaneRes.rcc"))
-            return false;
-        QFile strings(":/OrvaneRes/strings.txt");
-        return strings.open(QIODevice::ReadOnly) && LoadStringTable(strings.readAll().toStdString());
-    }();
-    return loaded;
 }
 
 class FrameTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "view_fixture.h"
 
+#include "../support/on_modal_open.h"
 #include "automation/macro_ui.h"
+#include "dialogs/ui/hot_spot_edit_dialogs.h"
 #include "host/code_page.h"
 #include "terminal/hot_spot_run.h"
 #include "terminal/hot_spots.h"
@@ -8,7 +10,11 @@
 #include "terminal/ui/terminal_view.h"
 #include "terminal/ui/view_mouse.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <chrono>
 #include <future>
@@ -149,6 +155,132 @@ TEST_F(ViewMouseTest, ADoubleClickRunsAHotSpotOnce)
     session.m_nReadState = RS_NONE;
     ContinueHotSpotKeys(); // what a second run of the button would have left to type
     EXPECT_EQ(session.sent.size(), 1u);
+}
+
+// The define command of the context menu over the word "ABCDEFG" of row 0: the edit dialog
+// shows the word's definition and `edit` acts in it; the message boxes after it, answered.
+class DefineHotSpotTest : public ViewMouseTest {
+protected:
+    void SetUp() override
+    {
+        ViewMouseTest::SetUp();
+        Wnd.strUserDir = m_dir.path().string();
+        m_dir.Write("HotSpots.hot", "[Main]\r\nHotSpot0=A,<Pf1>,0\r\n");
+        Wnd.bUseHotSpots = 1;
+        ASSERT_TRUE(HotSpots().Load("Main"));
+        HotSpots().buttons.emplace_back(); // a hit of the last scan
+    }
+    std::vector<std::string> Define(const std::function<void(CDlgEditHotSpot&)>& edit)
+    {
+        std::vector<std::string> boxes;
+        OnPopup([](QMenu& menu) -> QAction* {
+            for (QAction* a : menu.actions())
+                if (a->text().startsWith("Define"))
+                    return a;
+            return nullptr;
+        });
+        OnOpen<CDlgEditHotSpot>([&](CDlgEditHotSpot& d) {
+            auto* timer = new QTimer(view);
+            QObject::connect(timer, &QTimer::timeout, [timer, &boxes] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxes.push_back(box->text().toStdString() + (box->icon() == QMessageBox::Critical ? " (stop)" : ""));
+                    box->button(QMessageBox::Ok)->click();
+                    timer->deleteLater();
+                }
+            });
+            timer->start(10);
+            edit(d);
+        });
+        const QPoint at = At(3, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menu);
+        return boxes;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(DefineHotSpotTest, TheWordBecomesADefinitionOfTheSetAndIsSaved)
+{
+    const std::vector<std::string> boxes = Define([](CDlgEditHotSpot& d) {
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5017).text(), "ABCDEFG");
+        EXPECT_EQ(d.focusWidget(), &Ctl<QLineEdit>(d, 5017));
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5017).selectedText(), "ABCDEFG");
+        EXPECT_TRUE(Ctl<QRadioButton>(d, 5018).isChecked());
+        EXPECT_TRUE(Ctl<QLineEdit>(d, 5021).text().isEmpty());
+        for (unsigned on : {5027u, 5028u, 5029u})
+            EXPECT_TRUE(Ctl<QCheckBox>(d, on).isChecked()) << on;
+        EXPECT_FALSE(Ctl<QCheckBox>(d, 5036).isChecked());
+        Ctl<QLineEdit>(d, 5021).setText("<Enter>");
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(m_dir.Read("HotSpots.hot"), "[Main]\r\nHotSpot0=ABCDEFG,<Enter>,28672\r\nHotSpot1=A,<Pf1>,0\r\n");
+    EXPECT_EQ(Wnd.bModified, 1);
+    EXPECT_TRUE(HotSpots().buttons.empty());
+    EXPECT_EQ(Wnd.bRescanHotSpots, 1);
+}
+
+// No set is current: nothing can be saved. Opened from the view the dialog has no list to
+// check, so a trigger that the set holds in another case is taken.
+TEST_F(DefineHotSpotTest, WithoutACurrentSetTheSaveFailsWithAStop)
+{
+    HotSpots().strSet.clear();
+    bool accepted = false;
+    const std::vector<std::string> boxes = Define([&](CDlgEditHotSpot& d) {
+        Ctl<QLineEdit>(d, 5017).setText("a");
+        Ctl<QLineEdit>(d, 5021).setText("<Enter>");
+        Ctl<QPushButton>(d, 1).click();
+        accepted = d.Accepted();
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(boxes, std::vector<std::string>{LoadResString(61227).value_or("") + " (stop)"});
+    EXPECT_EQ(m_dir.Read("HotSpots.hot"), "[Main]\r\nHotSpot0=A,<Pf1>,0\r\n");
+    EXPECT_EQ(Wnd.bModified, 0);
+    EXPECT_EQ(HotSpots().defs.size(), 2u); // the definitions stay changed in memory
+    EXPECT_EQ(HotSpots().buttons.size(), 1u);
+}
+
+// With hot spots off the menu offers no define item; under policy 505 it is greyed and the
+// command is refused. Neither opens the edit dialog.
+TEST_F(DefineHotSpotTest, NoDefinitionWithHotSpotsOffOrUnderThePolicy)
+{
+    const struct {
+        bool use, policy;
+        bool offered, enabled;
+    } cases[] = {{false, false, false, false}, {true, true, true, false}};
+    for (const auto& c : cases) {
+        Wnd.bUseHotSpots = c.use;
+        DisabledPolicies().clear();
+        if (c.policy)
+            DisabledPolicies().insert(505);
+        bool offered = false, enabled = false, opened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto* d = qobject_cast<CDlgEditHotSpot*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        watch.start(10);
+        OnPopup([&](QMenu& menu) -> QAction* {
+            for (QAction* a : menu.actions())
+                if (a->text().startsWith("Define")) {
+                    offered = true;
+                    enabled = a->isEnabled();
+                }
+            return nullptr;
+        });
+        const QPoint at = At(3, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menu);
+        frame->OnCommand(ID_DEFINE_HOT_SPOT);
+        QApplication::processEvents();
+        EXPECT_EQ(offered, c.offered) << c.use;
+        EXPECT_EQ(enabled, c.enabled) << c.use;
+        EXPECT_FALSE(opened) << c.use;
+    }
+    EXPECT_EQ(m_dir.Read("HotSpots.hot"), "[Main]\r\nHotSpot0=A,<Pf1>,0\r\n");
+    EXPECT_EQ(HotSpots().defs.size(), 1u);
 }
 
 } // namespace
