@@ -6,6 +6,7 @@
 #pragma once
 
 #include "automation/file_transfer_block.h"
+#include "core/shared_value.h"
 #include "platform/mutex.h"
 #include "terminal/color_scheme.h"
 
@@ -91,7 +92,7 @@ public:
     std::int32_t bShowStatusBar = 0;
     std::int32_t bShowToolBar = 0;
     std::uint8_t bCanBitBlt = 0;
-    std::uint8_t bScreenBitmapValid = 0;
+    SharedValue<std::uint8_t> bScreenBitmapValid = 0; // cleared by receive threads, read by the paint
     std::int32_t nBitsPixel = 0;
     std::uint8_t nDataStreamState = 0;
     MutexHandle hPaintMutex = nullptr;      // the screen lock
