@@ -168,6 +168,7 @@ public:
         setObjectName(QStringLiteral("dlg110"));
         m_saved = m_work = Wnd.ColorScheme;
         Build();
+        InstallDialogHelp(this);
         adjustSize();
         CenterWindowInWorkArea(this, parent);
     }

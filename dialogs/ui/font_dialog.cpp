@@ -72,6 +72,7 @@ public:
         setWindowTitle(PrinterSession() ? ResText(IDS_PRINTER_FONT) : QStringLiteral("Font"));
         Build();
         Fill();
+        InstallDialogHelp(this);
         adjustSize();
         CenterWindowInWorkArea(this, parent);
         m_faces->setFocus();

@@ -99,6 +99,7 @@ public:
         Build();
         Fill();
         Enable();
+        InstallDialogHelp(this);
         adjustSize();
         CenterWindowInWorkArea(this, parent);
         if (focusClientPath) {

@@ -1,5 +1,6 @@
 #include "dialogs/ui/color_scheme_dialog.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
@@ -79,6 +80,20 @@ TEST_F(ColorSchemeDialogTest, DefaultSchemeOpensWithDeleteAndSaveDisabled)
         d.reject();
     });
     EXPECT_FALSE(RunColorSchemeDialog(nullptr));
+}
+
+TEST_F(ColorSchemeDialogTest, F1AndRightClickShowTheHelpOfEachControl)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&missing](QDialog& d) {
+        missing = ControlsWithoutHelp(d, {1, 2});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QListWidget>(d, 1000)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, kBlueBg)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5088)));
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
 }
 
 TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)

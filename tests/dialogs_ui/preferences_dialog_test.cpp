@@ -1,5 +1,6 @@
 #include "dialogs/ui/preferences_dialog.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
@@ -79,6 +80,21 @@ TEST_F(PreferencesTest, OkStoresTheOptionsTheClientPathAndTheShortNames)
     EXPECT_EQ(ShortName("A"), std::nullopt);
     EXPECT_EQ(ShortName("B"), longPath); // longer than the list's old buffer, kept
     EXPECT_EQ(ShortName("C"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, F1AndRightClickShowTheHelpOfEachControl)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&missing](QDialog& d) {
+        missing = ControlsWithoutHelp(d, {1, 2});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QLineEdit>(d, 5183)));
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QListWidget>(d, 5171)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QRadioButton>(d, 5116)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5058)));
+        d.reject();
+    });
+    RunPreferencesDialog(nullptr, false);
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
 }
 
 TEST_F(PreferencesTest, CancelPutsBackThePreviewAndStoresNothing)
