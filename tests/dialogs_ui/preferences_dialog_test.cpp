@@ -2,8 +2,8 @@
 
 #include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
-#include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
+#include "../terminal_ui/frame_fixture.h"
 #include "core/registry.h"
 #include "core/wnd_data.h"
 #include "dialogs/preferences_rules.h"
@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -25,22 +26,22 @@
 
 namespace {
 
-class PreferencesTest : public ::testing::Test {
+// The dialog over a main frame, with a registry of its own.
+class PreferencesTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
-        Wnd.nSessionType = 2;
-        Wnd.nBlink = 0;
-        Wnd.nBlinkRate = 1;
-        Wnd.bShowCrosshairs = 1;
         ::setenv("XDG_CONFIG_HOME", m_dir.File("user").c_str(), 1);
         m_dir.Write("blocker", "no folder below a file");
         ::setenv("ORVANE_MACHINE_CONFIG", m_dir.File("blocker/machine").c_str(), 1);
+        FrameTest::SetUp();
+        Wnd.nBlink = 0;
+        Wnd.nBlinkRate = 1;
+        Wnd.bShowCrosshairs = 1;
     }
     void TearDown() override
     {
+        FrameTest::TearDown();
         ::unsetenv("ORVANE_MACHINE_CONFIG");
         ::unsetenv("XDG_CONFIG_HOME");
     }
@@ -70,7 +71,7 @@ TEST_F(PreferencesTest, OkStoresTheOptionsTheClientPathAndTheShortNames)
         Ctl<QPushButton>(d, 5058).click();
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunPreferencesDialog(nullptr, false));
+    EXPECT_TRUE(RunPreferencesDialog(frame.get(), false));
     EXPECT_EQ(Wnd.bBeepEnable, 1);
     EXPECT_EQ(Wnd.nBlink, 3);
     EXPECT_EQ(Wnd.bShowCrosshairs, 1);
@@ -93,7 +94,7 @@ TEST_F(PreferencesTest, F1AndRightClickShowTheHelpOfEachControl)
         EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5058)));
         d.reject();
     });
-    RunPreferencesDialog(nullptr, false);
+    RunPreferencesDialog(frame.get(), false);
     EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
 }
 
@@ -107,7 +108,7 @@ TEST_F(PreferencesTest, CancelPutsBackThePreviewAndStoresNothing)
         Ctl<QCheckBox>(d, 5127).setChecked(true);
         d.reject();
     });
-    EXPECT_FALSE(RunPreferencesDialog(nullptr, false));
+    EXPECT_FALSE(RunPreferencesDialog(frame.get(), false));
     EXPECT_EQ(Wnd.nBlink, 0);
     EXPECT_EQ(Wnd.nBlinkRate, 1);
     EXPECT_EQ(Wnd.bShowCrosshairs, 1);
@@ -115,17 +116,38 @@ TEST_F(PreferencesTest, CancelPutsBackThePreviewAndStoresNothing)
     EXPECT_EQ(Wnd.bModified, 0);
 }
 
-TEST_F(PreferencesTest, ClientPathWithALineBreakIsRefusedAndTheDialogStays)
+TEST_F(PreferencesTest, ClientPathWithATabOrALineBreakIsRefusedAndTheDialogStays)
 {
+    for (const char* path : {"/usr/bin/ftp\n--evil", "/usr/bin/ftp\t-x", "/usr/bin/ftp\r"}) {
+        QString told;
+        OnOpen([path, &told](QDialog& d) {
+            Ctl<QLineEdit>(d, 5183).setText(QString::fromLatin1(path));
+            OnOpen<QMessageBox>([&told](QMessageBox& box) {
+                told = box.text();
+                box.button(QMessageBox::Ok)->click();
+            });
+            Ctl<QPushButton>(d, 1).click();
+            EXPECT_TRUE(d.isVisible());
+            d.reject();
+        });
+        EXPECT_FALSE(RunPreferencesDialog(frame.get(), false));
+        EXPECT_EQ(told.toStdString(), LoadResString(62503).value_or("")) << path;
+        EXPECT_STREQ(Wnd.FileTransfer.FtpClientPath, "");
+        EXPECT_EQ(ReadRegistryString(RegRoot::User, kFtpKey, "ClientPath", 261), std::nullopt);
+    }
+}
+
+TEST_F(PreferencesTest, ClientPathTooLongForTheRecordIsKeptByOk)
+{
+    const std::string longPath = "/opt/" + std::string(300, 'c') + "/ftp";
+    WriteRegistryString(RegRoot::User, kFtpKey, "ClientPath", longPath);
+    ASSERT_EQ(ReadRegistryString(RegRoot::User, kFtpKey, "ClientPath", 261), std::nullopt); // what start-up reads
     OnOpen([](QDialog& d) {
-        Ctl<QLineEdit>(d, 5183).setText("/usr/bin/ftp\n--evil");
+        EXPECT_EQ(Ctl<QLineEdit>(d, 5183).text(), "");
         Ctl<QPushButton>(d, 1).click();
-        EXPECT_TRUE(d.isVisible());
-        d.reject();
     });
-    EXPECT_FALSE(RunPreferencesDialog(nullptr, false));
-    EXPECT_STREQ(Wnd.FileTransfer.FtpClientPath, "");
-    EXPECT_EQ(ReadRegistryString(RegRoot::User, kFtpKey, "ClientPath", 261), std::nullopt);
+    EXPECT_TRUE(RunPreferencesDialog(frame.get(), false));
+    EXPECT_EQ(ReadRegistryString(RegRoot::User, kFtpKey, "ClientPath", kRegistryPathBytes), longPath);
 }
 
 TEST_F(PreferencesTest, AnOpenDialogIsCancelledBeforeAClose)
@@ -136,7 +158,7 @@ TEST_F(PreferencesTest, AnOpenDialogIsCancelledBeforeAClose)
         EXPECT_EQ(Wnd.nBlink, 0);   // before the close saves anything
         EXPECT_EQ(Wnd.bShowCrosshairs, 1);
     });
-    EXPECT_FALSE(RunPreferencesDialog(nullptr, false));
+    EXPECT_FALSE(RunPreferencesDialog(frame.get(), false));
 }
 
 TEST_F(PreferencesTest, PrinterInstanceCannotChangeConnectAndClose)
@@ -149,7 +171,7 @@ TEST_F(PreferencesTest, PrinterInstanceCannotChangeConnectAndClose)
         EXPECT_FALSE(Ctl<QLineEdit>(d, 5183).isEnabled());
         d.reject();
     });
-    RunPreferencesDialog(nullptr, false);
+    RunPreferencesDialog(frame.get(), false);
 }
 
 } // namespace
