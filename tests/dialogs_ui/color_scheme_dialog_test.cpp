@@ -2,12 +2,13 @@
 
 #include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
-#include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
-#include "core/ui/qt_ui_sink.h"
+#include "../terminal_ui/frame_fixture.h"
 #include "core/wnd_data.h"
+#include "host/session_peers.h"
 #include "dialogs/ui/dialog_controls.h"
 #include "terminal/color_scheme_file.h"
+#include "terminal/commands.h"
 
 #include <QColorDialog>
 #include <QCheckBox>
@@ -40,15 +41,13 @@ QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()
 
 std::string Res(unsigned id) { return ResText(id).toStdString(); }
 
-class ColorSchemeDialogTest : public ::testing::Test {
+// The dialog over a main frame, with Colors.ini in a folder of its own.
+class ColorSchemeDialogTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
-        Wnd.nSessionType = 2;
+        FrameTest::SetUp();
         Wnd.strUserDir = m_dir.path().string();
-        SetDefaultColors(Wnd.ColorScheme);
     }
     std::string Colors() const { return m_dir.Read("Colors.ini"); }
     void WriteNight()
@@ -60,7 +59,6 @@ protected:
         ASSERT_EQ(SaveColorScheme("Night", night), 1);
     }
 
-    CQtUiSink m_sink;
     TempDir m_dir;
 };
 
@@ -259,6 +257,45 @@ TEST_F(ColorSchemeDialogTest, CloseOfTheMainWindowEndsThePickerAndTheDialogAsCan
     EXPECT_FALSE(RunColorSchemeDialog(nullptr));
     EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu);
     EXPECT_EQ(Wnd.ColorScheme.words[kBackground], 0u);
+}
+
+// The main window closes while a preview is up: the dialog ends as Cancel before the close
+// runs, so the close sees and saves the colours and the scheme of the opening.
+TEST_F(ColorSchemeDialogTest, CloseOfTheFrameCancelsThePreviewBeforeItSaves)
+{
+    WriteNight();
+    const std::string colors = Colors();
+    SetText(Wnd.szColorScheme, "Night");
+    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+    const ColorScheme opening = Wnd.ColorScheme;
+    ShowWithSessionFile(m_dir, QSize(640, 480));
+    Wnd.bSessionLoaded = Wnd.bSaveOnExit = 1;
+    Wnd.bModified = 1; // the close writes the session file
+    int printer = 0;
+    Wnd.hWndAssocPrinter = &printer; // told as the close's last step
+    std::optional<ColorScheme> atClose;
+    bool openAtClose = true;
+    Peers().NotifyAssociatedPrinter = [&](unsigned) {
+        atClose = Wnd.ColorScheme;
+        openAtClose = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+    };
+    OnOpen([this, opening](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kRedFg).click();
+        ASSERT_NE(Wnd.ColorScheme.words, opening.words); // previewed
+        frame->close();
+        if (d.isVisible())
+            d.reject(); // left open by the close: the test fails below, it does not hang
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_COLOR_SETTINGS));
+    Peers().NotifyAssociatedPrinter = nullptr;
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(atClose.has_value());
+    EXPECT_EQ(atClose->words, opening.words);
+    EXPECT_FALSE(openAtClose);
+    EXPECT_EQ(Wnd.ColorScheme.words, opening.words);
+    EXPECT_EQ(Colors(), colors);
+    EXPECT_NE(m_dir.Read("Host.dcnf").find("Scheme=Night\r\n"), std::string::npos) << m_dir.Read("Host.dcnf");
 }
 
 } // namespace
