@@ -208,7 +208,7 @@ public:
             return;
         }
         if (m_modified) {
-            switch (MsgBox(MB_YESNOCANCEL | MB_ICONQUESTION, IDS_ASK_SAVE)) {
+            switch (Answer(MsgBox(MB_YESNOCANCEL | MB_ICONQUESTION, IDS_ASK_SAVE), IDCANCEL)) {
             case IDYES:
                 if (!SaveColorScheme(m_name, m_work)) {
                     MsgBoxFormat(MB_OK | MB_ICONEXCLAMATION, IDS_SAVE_FAILED, m_name);
@@ -236,6 +236,10 @@ public:
     }
 
 private:
+    // The answer to a question of this dialog; `ended` when a close of the main window ended
+    // the dialog as Cancel while the question was up.
+    int Answer(int answer, int ended) const { return isVisible() ? answer : ended; }
+
     void Build()
     {
         auto* grid = new QGridLayout(this);
@@ -402,7 +406,7 @@ private:
         const std::string chosen = m_schemes->currentText().toStdString();
         if (chosen == m_name)
             return;
-        if (m_modified && MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD) != IDYES) {
+        if (m_modified && Answer(MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD), IDNO) != IDYES) {
             FillSchemeList();
             return;
         }
@@ -412,7 +416,7 @@ private:
     void OnDelete()
     {
         const std::string name = m_schemes->currentText().toStdString();
-        if (MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DELETE, name) != IDYES)
+        if (Answer(MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DELETE, name), IDNO) != IDYES)
             return;
         if (!m_ini.DeleteSection(name)) {
             MsgBoxFormat(MB_OK | MB_ICONSTOP, IDS_DELETE_FAILED, name);
@@ -449,7 +453,7 @@ private:
 
     void OnDefault()
     {
-        if (m_modified && MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD) != IDYES)
+        if (m_modified && Answer(MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD), IDNO) != IDYES)
             return;
         SelectScheme(DefaultSchemeName());
     }

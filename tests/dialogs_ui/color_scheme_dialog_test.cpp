@@ -298,4 +298,41 @@ TEST_F(ColorSchemeDialogTest, CloseOfTheFrameCancelsThePreviewBeforeItSaves)
     EXPECT_NE(m_dir.Read("Host.dcnf").find("Scheme=Night\r\n"), std::string::npos) << m_dir.Read("Host.dcnf");
 }
 
+// A close that comes while a question of the dialog is up (an automation request, exit on
+// disconnect) ends the dialog as Cancel; the answer given afterwards does nothing.
+TEST_F(ColorSchemeDialogTest, AnswerAfterACloseOfTheFrameChangesNothing)
+{
+    const struct {
+        unsigned button; // what brings up the question: OK, Default, Delete
+        QMessageBox::StandardButton answer;
+    } cases[] = {{1, QMessageBox::Yes}, {5088, QMessageBox::Yes}, {5084, QMessageBox::Yes}};
+    for (const auto& c : cases) {
+        TearDown(); // each case closes a frame of its own
+        SetUp();
+        WriteNight();
+        const std::string colors = Colors();
+        SetText(Wnd.szColorScheme, "Night");
+        ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        const ColorScheme opening = Wnd.ColorScheme;
+        ShowWithSessionFile(m_dir, QSize(640, 480));
+        Wnd.bSessionLoaded = 1;
+        OnOpen([this, c](QDialog& d) {
+            Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+            Ctl<QPushButton>(d, kRedFg).click();
+            OnOpen<QMessageBox>([this, c](QMessageBox& box) {
+                frame->close();
+                box.button(c.answer)->click();
+            });
+            Ctl<QPushButton>(d, c.button).click();
+            if (d.isVisible())
+                d.reject();
+        });
+        EXPECT_TRUE(frame->OnCommand(ID_COLOR_SETTINGS)) << c.button;
+        EXPECT_FALSE(frame->isVisible()) << c.button;
+        EXPECT_EQ(Wnd.ColorScheme.words, opening.words) << c.button;
+        EXPECT_EQ(Colors(), colors) << c.button;
+        EXPECT_STREQ(Wnd.szColorScheme, "Night") << c.button;
+    }
+}
+
 } // namespace
