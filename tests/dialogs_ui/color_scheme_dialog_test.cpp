@@ -58,6 +58,16 @@ protected:
         m_dir.Write("Colors.ini", "");
         ASSERT_EQ(SaveColorScheme("Night", night), 1);
     }
+    // Night in use on a shown frame with a loaded session file; the live colours.
+    ColorScheme ShowNightOnTheFrame()
+    {
+        WriteNight();
+        SetText(Wnd.szColorScheme, "Night");
+        EXPECT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        ShowWithSessionFile(m_dir, QSize(640, 480));
+        Wnd.bSessionLoaded = 1;
+        return Wnd.ColorScheme;
+    }
 
     TempDir m_dir;
 };
@@ -263,13 +273,9 @@ TEST_F(ColorSchemeDialogTest, CloseOfTheMainWindowEndsThePickerAndTheDialogAsCan
 // runs, so the close sees and saves the colours and the scheme of the opening.
 TEST_F(ColorSchemeDialogTest, CloseOfTheFrameCancelsThePreviewBeforeItSaves)
 {
-    WriteNight();
+    const ColorScheme opening = ShowNightOnTheFrame();
     const std::string colors = Colors();
-    SetText(Wnd.szColorScheme, "Night");
-    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
-    const ColorScheme opening = Wnd.ColorScheme;
-    ShowWithSessionFile(m_dir, QSize(640, 480));
-    Wnd.bSessionLoaded = Wnd.bSaveOnExit = 1;
+    Wnd.bSaveOnExit = 1;
     Wnd.bModified = 1; // the close writes the session file
     int printer = 0;
     Wnd.hWndAssocPrinter = &printer; // told as the close's last step
@@ -309,13 +315,8 @@ TEST_F(ColorSchemeDialogTest, AnswerAfterACloseOfTheFrameChangesNothing)
     for (const auto& c : cases) {
         TearDown(); // each case closes a frame of its own
         SetUp();
-        WriteNight();
+        const ColorScheme opening = ShowNightOnTheFrame();
         const std::string colors = Colors();
-        SetText(Wnd.szColorScheme, "Night");
-        ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
-        const ColorScheme opening = Wnd.ColorScheme;
-        ShowWithSessionFile(m_dir, QSize(640, 480));
-        Wnd.bSessionLoaded = 1;
         OnOpen([this, c](QDialog& d) {
             Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
             Ctl<QPushButton>(d, kRedFg).click();
