@@ -8,6 +8,7 @@
 #include "core/wnd_data.h"
 #include "dialogs/preferences_rules.h"
 #include "dialogs/ui/dialog_controls.h"
+#include "terminal/commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,6 +160,25 @@ TEST_F(PreferencesTest, AnOpenDialogIsCancelledBeforeAClose)
         EXPECT_EQ(Wnd.bShowCrosshairs, 1);
     });
     EXPECT_FALSE(RunPreferencesDialog(frame.get(), false));
+}
+
+TEST_F(PreferencesTest, CloseOfTheFrameSavesTheBlinkOfTheOpeningNotThePreview)
+{
+    ShowWithSessionFile(m_dir, QSize(640, 480));
+    Wnd.bSessionLoaded = Wnd.bSaveOnExit = 1;
+    Wnd.bModified = 1; // the close writes the session file
+    OnOpen([this](QDialog& d) {
+        Ctl<QRadioButton>(d, 5118).click();
+        ASSERT_EQ(Wnd.nBlink, 4); // previewed
+        frame->close();
+        if (d.isVisible())
+            d.reject(); // left open by the close: the test fails below, it does not hang
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_PREFERENCES));
+    EXPECT_FALSE(frame->isVisible());
+    const std::string saved = m_dir.Read("Host.dcnf");
+    EXPECT_NE(saved.find("\r\nBlink=Blink\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Blink=Inverse"), std::string::npos) << saved;
 }
 
 TEST_F(PreferencesTest, PrinterInstanceCannotChangeConnectAndClose)
