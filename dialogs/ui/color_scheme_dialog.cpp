@@ -353,9 +353,17 @@ private:
             m_list->item(row)->setIcon(Swatches(row));
     }
 
+    // The record changed: a changed default scheme is no longer the default but unnamed.
     void Changed()
     {
         m_modified = true;
+        if (!IsNamedScheme(m_name, DefaultSchemeName()) && !m_name.empty()) {
+            m_name.clear();
+            m_delete->setEnabled(false);
+            m_save->setEnabled(false);
+            FillSchemeList();
+            UpdateCaption();
+        }
         RefreshRows();
         Preview(m_work);
     }
@@ -370,13 +378,6 @@ private:
             return;
         case SetColorResult::Set:
             break;
-        }
-        if (!IsNamedScheme(m_name, DefaultSchemeName()) && !m_name.empty()) {
-            m_name.clear();
-            m_delete->setEnabled(false);
-            m_save->setEnabled(false);
-            FillSchemeList();
-            UpdateCaption();
         }
         Changed();
     }

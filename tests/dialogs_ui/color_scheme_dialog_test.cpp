@@ -127,6 +127,35 @@ TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
     EXPECT_EQ(Wnd.bModified, 0);
 }
 
+// The default scheme is never stored: any change of it, a colour or the single background,
+// leaves an unnamed scheme that OK refuses until Save As gives it a name.
+TEST_F(ColorSchemeDialogTest, ChangedDefaultSchemeTurnsUnnamedAndOkAsksForAName)
+{
+    const std::function<void(QDialog&)> changes[] = {
+        [](QDialog& d) {
+            Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+            Ctl<QPushButton>(d, kBlackFg).click();
+        },
+        [](QDialog& d) { Ctl<QCheckBox>(d, 4002).click(); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        m_dir.Write("Colors.ini", "");
+        QString told;
+        OnOpen([&](QDialog& d) {
+            changes[i](d);
+            EXPECT_EQ(Ctl<QComboBox>(d, 1008).count(), 0) << i;
+            EXPECT_EQ(d.windowTitle().toStdString(), Res(61313)) << i;
+            told = AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(d, 1).click(); });
+            EXPECT_TRUE(d.isVisible()) << i;
+            d.reject();
+        });
+        EXPECT_FALSE(RunColorSchemeDialog(nullptr));
+        EXPECT_EQ(told.toStdString(), Res(61233)) << i;
+        EXPECT_EQ(Colors(), "") << i;
+        EXPECT_STREQ(Wnd.szColorScheme, "") << i;
+    }
+}
+
 TEST_F(ColorSchemeDialogTest, SaveAsWritesTheSectionAndOkStoresTheName)
 {
     OnOpen([](QDialog& d) {
