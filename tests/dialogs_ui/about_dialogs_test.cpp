@@ -7,6 +7,7 @@
 #include "dialogs/about_text.h"
 #include "platform/resource_file.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <cstdlib>
@@ -75,6 +76,25 @@ TEST_F(LinkTest, RefusedTargetsOnlyBeepAndStayBlue)
     own.OnClicked();
     EXPECT_TRUE(WaitOpened("https://own.example/\n"));
     EXPECT_TRUE(own.Visited());
+}
+
+// The focus starts on OK, the default button: Enter closes either dialog and opens no link.
+TEST_F(LinkTest, EnterClosesTheDialogsWithoutOpeningALink)
+{
+    CDlgAbout about(nullptr);
+    CDlgSupport support(nullptr);
+    for (QDialog* d : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&support)}) {
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d)) << d->objectName().toStdString();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << d->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ctl1") << d->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+        EXPECT_EQ(d->result(), QDialog::Accepted) << d->objectName().toStdString();
+        for (CStaticLink* link : d->findChildren<CStaticLink*>())
+            EXPECT_FALSE(link->Visited()) << link->objectName().toStdString();
+    }
 }
 
 TEST_F(LinkTest, AboutShowsTheVersionBlockAndTheSystem)
