@@ -119,6 +119,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::ContextMenu && DisabledControl(watched)) {
+            ShowControlHelp(m_dialog, m_dialog, static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
         if (watched != m_dialog)
             return false;
         if (m_withF1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
@@ -134,6 +138,13 @@ public:
     }
 
 private:
+    // A control of the dialog that is disabled, and so explained by the dialog's help.
+    bool DisabledControl(QObject* watched) const
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && widget != m_dialog && !widget->isEnabled() && widget->window() == m_dialog;
+    }
+
     QDialog* m_dialog;
     bool m_withF1;
 };
@@ -142,5 +153,6 @@ private:
 
 void InstallDialogHelp(QDialog* dialog, bool withF1)
 {
-    dialog->installEventFilter(new DialogHelp(dialog, withF1));
+    // On the application: a disabled control does not pass its right click on to the dialog.
+    qApp->installEventFilter(new DialogHelp(dialog, withF1));
 }

@@ -98,6 +98,7 @@ TEST_F(ColorSchemeDialogTest, F1AndRightClickShowTheHelpOfEachControl)
         EXPECT_TRUE(F1ShowsHelp(Ctl<QListWidget>(d, 1000)));
         EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, kBlueBg)));
         EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5088)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5084))); // disabled, explained all the same
         d.reject();
     });
     RunColorSchemeDialog(nullptr);
