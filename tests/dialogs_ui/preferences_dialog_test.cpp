@@ -3,12 +3,16 @@
 #include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/temp_dir.h"
+#include "../support/timer_ui_sink.h"
 #include "../terminal_ui/frame_fixture.h"
+#include "core/helpers.h"
 #include "core/registry.h"
 #include "core/wnd_data.h"
 #include "dialogs/preferences_rules.h"
 #include "dialogs/ui/dialog_controls.h"
+#include "host/presentation_space.h"
 #include "terminal/commands.h"
+#include "terminal/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,6 +119,33 @@ TEST_F(PreferencesTest, CancelPutsBackThePreviewAndStoresNothing)
     EXPECT_EQ(Wnd.bShowCrosshairs, 1);
     EXPECT_EQ(Wnd.bBeepEnable, 0);
     EXPECT_EQ(Wnd.bModified, 0);
+}
+
+TEST_F(PreferencesTest, RatePreviewRestartsTheTextBlinkAndCancelPutsBackTheOldPeriod)
+{
+    const int openingPeriod = GetBlinkPeriod();
+    PS.m_bBlinkPresent = 1;
+    TimerUiSink timers;
+    SetUiSink(&timers);
+    int fastPeriod = 0;
+    OnOpen([&fastPeriod](QDialog& d) {
+        auto& rate = Ctl<QComboBox>(d, 5120);
+        rate.setCurrentIndex(2);
+        emit rate.activated(2);
+        EXPECT_EQ(Wnd.nBlinkRate, 2); // previewed at once
+        fastPeriod = GetBlinkPeriod();
+        d.reject();
+    });
+    EXPECT_FALSE(RunPreferencesDialog(frame.get(), false));
+    SetUiSink(sink.get());
+    PS.m_bBlinkPresent = 0;
+    std::vector<std::uintptr_t> periods;
+    for (const TimerUiSink::Event& e : timers.timers)
+        if (e.id == IDT_TEXT_BLINK)
+            periods.push_back(e.wParam);
+    ASSERT_NE(fastPeriod, openingPeriod);
+    EXPECT_EQ(periods, (std::vector<std::uintptr_t>{std::uintptr_t(fastPeriod), std::uintptr_t(openingPeriod)}));
+    EXPECT_EQ(Wnd.nBlinkRate, 1);
 }
 
 TEST_F(PreferencesTest, ClientPathWithATabOrALineBreakIsRefusedAndTheDialogStays)
