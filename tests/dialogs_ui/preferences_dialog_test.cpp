@@ -212,6 +212,19 @@ TEST_F(PreferencesTest, CloseOfTheFrameSavesTheBlinkOfTheOpeningNotThePreview)
     EXPECT_EQ(saved.find("Blink=Inverse"), std::string::npos) << saved;
 }
 
+TEST_F(PreferencesTest, PrinterSessionCannotChangeCursorBlinkOrCrosshairs)
+{
+    Wnd.nSessionType = 3;
+    OnOpen([](QDialog& d) {
+        for (unsigned id : {5110u, 5112u, 5114u, 5115u, 5116u, 5117u, 5118u, 5119u, 5120u, 5210u, 5183u, 5190u})
+            EXPECT_FALSE(Ctl<QWidget>(d, id).isEnabled()) << id;
+        for (unsigned id : {5122u, 5123u, 5124u, 5126u, 5127u, 5128u, 5130u, 5171u})
+            EXPECT_TRUE(Ctl<QWidget>(d, id).isEnabled()) << id;
+        d.reject();
+    });
+    RunPreferencesDialog(frame.get(), false);
+}
+
 TEST_F(PreferencesTest, PrinterInstanceCannotChangeConnectAndClose)
 {
     Wnd.bPrinterInstance = 1;
