@@ -59,10 +59,8 @@ void Preview(const ColorScheme& scheme)
 
 void StoreSchemeSetting(const std::string& name)
 {
-    if (StoreSchemeName(name, Wnd)) {
-        Wnd.bModified = 1;
-        UpdateWindowTitle();
-    }
+    if (StoreSchemeName(name, Wnd))
+        MarkConfigurationModified();
 }
 
 // A push button shown as a plain field of its colour.

@@ -221,10 +221,8 @@ private:
                 m_size->setEditText(QString::number(m_shownHeight));
             }
         }
-        if (changed) {
-            Wnd.bModified = 1;
-            UpdateWindowTitle();
-        }
+        if (changed)
+            MarkConfigurationModified();
         if (CTerminalView* view = TerminalView())
             view->UpdateScrollRanges();
         return true;
