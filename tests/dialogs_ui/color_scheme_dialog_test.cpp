@@ -105,6 +105,81 @@ TEST_F(ColorSchemeDialogTest, F1AndRightClickShowTheHelpOfEachControl)
     EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
 }
 
+// The live colours are not those of the scheme in use: keep them unnamed, take the stored
+// scheme, or give up the dialog.
+TEST_F(ColorSchemeDialogTest, ChangedLiveColoursAskWhichToUse)
+{
+    WriteNight();
+    ColorScheme night;
+    ASSERT_EQ(LoadColorScheme("Night", night), 1);
+    const struct {
+        unsigned button;
+        bool opens;
+        std::string title;
+        bool liveIsNight;
+    } cases[] = {
+        {4004, true, Res(61313), false},
+        {4003, true, "Colour Settings - Night", true},
+        {2, false, "", false},
+    };
+    for (const auto& c : cases) {
+        SetText(Wnd.szColorScheme, "Night");
+        SetDefaultColors(Wnd.ColorScheme);
+        const ColorScheme opening = Wnd.ColorScheme;
+        std::string title;
+        std::optional<ColorScheme> shown;
+        OnOpen([&](QDialog& asked) {
+            EXPECT_EQ(asked.objectName(), "dlg4002");
+            if (c.opens)
+                OnOpen([&](QDialog& d) {
+                    EXPECT_EQ(d.objectName(), "dlg110");
+                    title = d.windowTitle().toStdString();
+                    shown = Wnd.ColorScheme;
+                    d.reject();
+                });
+            Ctl<QPushButton>(asked, c.button).click();
+        });
+        EXPECT_FALSE(RunColorSchemeDialog(nullptr)) << c.button;
+        EXPECT_EQ(title, c.title) << c.button;
+        EXPECT_EQ(shown.has_value(), c.opens) << c.button;
+        if (shown)
+            EXPECT_EQ(shown->words, c.liveIsNight ? night.words : opening.words) << c.button;
+        EXPECT_EQ(Wnd.ColorScheme.words, opening.words) << c.button;
+        EXPECT_STREQ(Wnd.szColorScheme, "Night") << c.button;
+    }
+}
+
+// OK with unsaved edits: Yes saves them, No ends as Cancel, Cancel keeps the dialog.
+TEST_F(ColorSchemeDialogTest, OkWithUnsavedEditsAsksToSave)
+{
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool accepted;
+        std::uint32_t stored; // the red foreground in Colors.ini afterwards
+    } cases[] = {{QMessageBox::Yes, true, 0x0000FF}, {QMessageBox::No, false, 0x0000C0}, {QMessageBox::Cancel, false, 0x0000C0}};
+    for (const auto& c : cases) {
+        WriteNight();
+        SetText(Wnd.szColorScheme, "Night");
+        ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        const ColorScheme opening = Wnd.ColorScheme;
+        QString asked;
+        OnOpen([&](QDialog& d) {
+            Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+            Ctl<QPushButton>(d, kRedFg).click();
+            asked = AnswerBox(c.answer, [&] { Ctl<QPushButton>(d, 1).click(); });
+            EXPECT_EQ(d.isVisible(), c.answer == QMessageBox::Cancel);
+            if (d.isVisible())
+                d.reject();
+        });
+        EXPECT_EQ(RunColorSchemeDialog(nullptr), c.accepted) << c.answer;
+        EXPECT_EQ(asked.toStdString(), Res(61234)) << c.answer;
+        ColorScheme stored;
+        ASSERT_EQ(LoadColorScheme("Night", stored), 1);
+        EXPECT_EQ(stored.Foreground(kRedRow), c.stored) << c.answer;
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), c.accepted ? 0x0000FFu : opening.Foreground(kRedRow)) << c.answer;
+    }
+}
+
 TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
 {
     WriteNight();
