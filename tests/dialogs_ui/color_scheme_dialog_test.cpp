@@ -58,12 +58,18 @@ protected:
         m_dir.Write("Colors.ini", "");
         ASSERT_EQ(SaveColorScheme("Night", night), 1);
     }
-    // Night in use on a shown frame with a loaded session file; the live colours.
-    ColorScheme ShowNightOnTheFrame()
+    // Night stored and in use; the live colours.
+    ColorScheme UseNight()
     {
         WriteNight();
         SetText(Wnd.szColorScheme, "Night");
         EXPECT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        return Wnd.ColorScheme;
+    }
+    // Night in use on a shown frame with a loaded session file; the live colours.
+    ColorScheme ShowNightOnTheFrame()
+    {
+        UseNight();
         ShowWithSessionFile(m_dir, QSize(640, 480));
         Wnd.bSessionLoaded = 1;
         return Wnd.ColorScheme;
@@ -158,10 +164,7 @@ TEST_F(ColorSchemeDialogTest, OkWithUnsavedEditsAsksToSave)
         std::uint32_t stored; // the red foreground in Colors.ini afterwards
     } cases[] = {{QMessageBox::Yes, true, 0x0000FF}, {QMessageBox::No, false, 0x0000C0}, {QMessageBox::Cancel, false, 0x0000C0}};
     for (const auto& c : cases) {
-        WriteNight();
-        SetText(Wnd.szColorScheme, "Night");
-        ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
-        const ColorScheme opening = Wnd.ColorScheme;
+        const ColorScheme opening = UseNight();
         QString asked;
         OnOpen([&](QDialog& d) {
             Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
@@ -180,12 +183,48 @@ TEST_F(ColorSchemeDialogTest, OkWithUnsavedEditsAsksToSave)
     }
 }
 
+TEST_F(ColorSchemeDialogTest, DeleteAsksWithTheNameAndYesSelectsTheDefault)
+{
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        WriteNight();
+        const std::string file = Colors();
+        SetText(Wnd.szColorScheme, "Night");
+        ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        QString asked;
+        OnOpen([&](QDialog& d) {
+            asked = AnswerBox(answer, [&] { Ctl<QPushButton>(d, 5084).click(); });
+            const bool deleted = answer == QMessageBox::Yes;
+            EXPECT_EQ(Ctl<QComboBox>(d, 1008).currentText(), deleted ? "Default" : "Night");
+            EXPECT_EQ(Ctl<QPushButton>(d, 5084).isEnabled(), !deleted);
+            EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), deleted ? 0x0000FFu : 0x0000C0u); // shown at once
+            d.reject();
+        });
+        RunColorSchemeDialog(nullptr);
+        EXPECT_EQ(asked.toStdString(), "Do you want to delete Night?");
+        EXPECT_EQ(Colors().find("[Night]") == std::string::npos, answer == QMessageBox::Yes) << Colors();
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000C0u); // Cancel: the colours of the opening
+    }
+}
+
+TEST_F(ColorSchemeDialogTest, DefaultWithUnsavedEditsAsksBeforeDroppingThem)
+{
+    UseNight();
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kBlackFg).click();
+        EXPECT_EQ(AnswerBox(QMessageBox::No, [&] { Ctl<QPushButton>(d, 5088).click(); }).toStdString(), Res(61235));
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0u); // the edit stays
+        AnswerBox(QMessageBox::Yes, [&] { Ctl<QPushButton>(d, 5088).click(); });
+        EXPECT_EQ(Ctl<QComboBox>(d, 1008).currentText(), "Default");
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu);
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+}
+
 TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
 {
-    WriteNight();
-    SetText(Wnd.szColorScheme, "Night");
-    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
-    const ColorScheme opening = Wnd.ColorScheme;
+    const ColorScheme opening = UseNight();
     const std::string file = Colors();
     OnOpen([](QDialog& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Colour Settings - Night");
@@ -340,9 +379,7 @@ TEST_F(ColorSchemeDialogTest, BlackHotSpotTextRefusesItsColour)
 
 TEST_F(ColorSchemeDialogTest, FailedSaveIsReportedAndTheDialogStays)
 {
-    WriteNight();
-    SetText(Wnd.szColorScheme, "Night");
-    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+    UseNight();
     std::filesystem::permissions(m_dir.File("Colors.ini"), std::filesystem::perms::owner_read);
     QString asked;
     OnOpen([&asked](QDialog& d) {
