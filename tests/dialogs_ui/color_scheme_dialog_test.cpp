@@ -186,10 +186,7 @@ TEST_F(ColorSchemeDialogTest, OkWithUnsavedEditsAsksToSave)
 TEST_F(ColorSchemeDialogTest, DeleteAsksWithTheNameAndYesSelectsTheDefault)
 {
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
-        WriteNight();
-        const std::string file = Colors();
-        SetText(Wnd.szColorScheme, "Night");
-        ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        UseNight();
         QString asked;
         OnOpen([&](QDialog& d) {
             asked = AnswerBox(answer, [&] { Ctl<QPushButton>(d, 5084).click(); });
