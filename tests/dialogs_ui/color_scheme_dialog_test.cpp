@@ -148,8 +148,9 @@ TEST_F(ColorSchemeDialogTest, ChangedLiveColoursAskWhichToUse)
         EXPECT_FALSE(RunColorSchemeDialog(nullptr)) << c.button;
         EXPECT_EQ(title, c.title) << c.button;
         EXPECT_EQ(shown.has_value(), c.opens) << c.button;
-        if (shown)
+        if (shown) {
             EXPECT_EQ(shown->words, c.liveIsNight ? night.words : opening.words) << c.button;
+        }
         EXPECT_EQ(Wnd.ColorScheme.words, opening.words) << c.button;
         EXPECT_STREQ(Wnd.szColorScheme, "Night") << c.button;
     }
