@@ -212,6 +212,20 @@ TEST_F(PreferencesTest, CloseOfTheFrameSavesTheBlinkOfTheOpeningNotThePreview)
     EXPECT_EQ(saved.find("Blink=Inverse"), std::string::npos) << saved;
 }
 
+TEST_F(PreferencesTest, AskedForTheClientPathItOpensWithItFocusedAndSelected)
+{
+    SetText(Wnd.FileTransfer.FtpClientPath, "/usr/bin/ftp");
+    for (const bool focusClientPath : {false, true}) {
+        OnOpen([focusClientPath](QDialog& d) {
+            auto& path = Ctl<QLineEdit>(d, 5183);
+            EXPECT_EQ(d.focusWidget() == &path, focusClientPath);
+            EXPECT_EQ(path.selectedText(), focusClientPath ? "/usr/bin/ftp" : "");
+            d.reject();
+        });
+        RunPreferencesDialog(frame.get(), focusClientPath);
+    }
+}
+
 TEST_F(PreferencesTest, PrinterSessionCannotChangeCursorBlinkOrCrosshairs)
 {
     Wnd.nSessionType = 3;
