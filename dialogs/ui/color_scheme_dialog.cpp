@@ -113,7 +113,7 @@ int AskSchemeChanged(QWidget* parent)
     QObject::connect(keep, &QPushButton::clicked, &d, [&d] { d.done(kKeepLive); });
     QObject::connect(stored, &QPushButton::clicked, &d, [&d] { d.done(kUseStored); });
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
-    return d.exec();
+    return RunSettingsDialog(d); // a close of the main window ends it as Cancel
 }
 
 // Asks for a scheme name among `sections`; empty when cancelled.

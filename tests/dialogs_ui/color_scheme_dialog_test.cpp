@@ -444,6 +444,30 @@ TEST_F(ColorSchemeDialogTest, CloseOfTheFrameCancelsThePreviewBeforeItSaves)
     EXPECT_NE(m_dir.Read("Host.dcnf").find("Scheme=Night\r\n"), std::string::npos) << m_dir.Read("Host.dcnf");
 }
 
+// A close while the dialog asks which colours to use ends it as Cancel: the colour dialog
+// does not open over a closed frame.
+TEST_F(ColorSchemeDialogTest, CloseOfTheFrameWhileAskingWhichColoursCancelsTheDialog)
+{
+    ShowNightOnTheFrame();
+    SetDefaultColors(Wnd.ColorScheme); // not Night's
+    const ColorScheme opening = Wnd.ColorScheme;
+    bool colourDialogShown = false;
+    OnOpen([&](QDialog& asked) {
+        frame->close();
+        if (!asked.isVisible())
+            return;
+        OnOpen([&](QDialog& d) { // left open by the close: the test fails below
+            colourDialogShown = d.objectName() == "dlg110";
+            d.reject();
+        });
+        Ctl<QPushButton>(asked, 4004).click();
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_COLOR_SETTINGS));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(colourDialogShown);
+    EXPECT_EQ(Wnd.ColorScheme.words, opening.words);
+}
+
 // A close that comes while a question of the dialog is up (an automation request, exit on
 // disconnect) ends the dialog as Cancel; the answer given afterwards does nothing.
 TEST_F(ColorSchemeDialogTest, AnswerAfterACloseOfTheFrameChangesNothing)
