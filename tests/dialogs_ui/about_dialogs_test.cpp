@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,26 @@ TEST_F(LinkTest, ClickOpensOnceAndTurnsPurple)
     link->setFocus();
     QTest::keyClick(link, Qt::Key_Return);
     EXPECT_TRUE(WaitOpened(*LoadResString(10050) + "\n" + *LoadResString(10050) + "\n"));
+}
+
+// A double click is one open: the click that starts it opens, the rest of it does not.
+TEST_F(LinkTest, DoubleClickOpensOnce)
+{
+    CStaticLink link;
+    link.m_strLink = "https://twice.example/";
+    link.show();
+    int opens = 0;
+    QObject::connect(&link, &CStaticLink::opened, [&opens] { ++opens; });
+    const QPointF at(2, 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, link.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&link, &e);
+    }
+    EXPECT_EQ(opens, 1);
+    QTest::mouseClick(&link, Qt::LeftButton); // the next click opens again
+    EXPECT_EQ(opens, 2);
 }
 
 TEST_F(LinkTest, RefusedTargetsOnlyBeepAndStayBlue)
