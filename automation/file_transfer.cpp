@@ -1,5 +1,6 @@
 #include "automation/file_transfer.h"
 
+#include "automation/host_wait.h"
 #include "automation/transfer_command.h"
 #include "automation/transfer_file.h"
 #include "core/message_box.h"
@@ -15,14 +16,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
 
 namespace {
 
 enum : unsigned { ERR_PC_FILE = 10923, ERR_REFUSED = 10925, ERR_BUSY = 10926 };
 enum : std::int32_t { MONITOR_TSO = 1 };
 constexpr unsigned kDefaultTimeoutSeconds = 30;
-constexpr auto kClearWait = std::chrono::seconds(30);
 
 class FileTransfer final : public IDataStreamHooks, public ITransferEvents {
 public:
@@ -44,14 +47,11 @@ public:
             session->Send(reply.data(), reply.size());
     }
 
+    // Asked only while a transfer starts: the size it took at its start.
     std::uint16_t StructuredFieldSize() override
     {
         MutexLock lock(Wnd.hHostUpdateMutex);
-        const std::size_t size = engine.Active() ? engine.FieldSize()
-                                                 : std::clamp<std::size_t>(
-                                                       static_cast<std::size_t>(std::max(0, Wnd.FileTransfer.StructuredFieldSize)),
-                                                       CTransferEngine::kMinFieldSize, CTransferEngine::kMaxFieldSize);
-        return static_cast<std::uint16_t>(size);
+        return static_cast<std::uint16_t>(engine.FieldSize());
     }
 
     bool FileTransferStarting() override
@@ -117,38 +117,67 @@ bool Refuse(unsigned id)
     return false;
 }
 
-// Clear before the command: the host answers it before the command may be typed.
+// Clear before the command: the host answers it before the command may be typed. The host
+// wait watches the keyboard under the host-update lock, for at most its time-out; events
+// are dispatched meanwhile, so a box from the receive thread is never left waiting.
 void WaitForKeyboardUnlock()
 {
-    const auto end = std::chrono::steady_clock::now() + kClearWait;
-    while (Wnd.nKeyboardLock != 0 && std::chrono::steady_clock::now() < end) {
+    struct Waiting {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    const HostWaitStart start = HostWait.WaitForKeyboardUnlock([waiting](bool) {
+        std::lock_guard<std::mutex> l(waiting->lock);
+        waiting->done = true;
+        waiting->ended.notify_all();
+    });
+    if (start != HostWaitStart::Armed)
+        return;
+    std::unique_lock<std::mutex> l(waiting->lock);
+    while (!waiting->done) {
+        l.unlock();
         if (!UiSink().PumpMessages())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return HostWait.Cancel();
+        l.lock();
+        waiting->ended.wait_for(l, std::chrono::milliseconds(10));
     }
+}
+
+// Clear first where it is asked for and the host takes it. False when the transfer ended
+// while the host answered (its time-out): then nothing more is typed.
+bool ClearBeforeCommand(const FileTransferBlock& block)
+{
+    if (!block.IssueClear || block.TransactionMonitor == MONITOR_TSO)
+        return true;
+    Kbd_Clear();
+    WaitForKeyboardUnlock();
+    return FileTransferState() == TransferState::Starting;
 }
 
 void TypeCommand(const std::string& command, const FileTransferBlock& block)
 {
     FileTransfer& t = Transfer();
     t.typing = true;
-    if (block.IssueClear && block.TransactionMonitor != MONITOR_TSO) {
-        Kbd_Clear();
-        WaitForKeyboardUnlock();
+    if (ClearBeforeCommand(block)) {
+        for (char c : command)
+            OnChar(static_cast<std::uint8_t>(c), 1, true);
+        OnChar('\r', 1, true);
     }
-    for (char c : command)
-        OnChar(static_cast<std::uint8_t>(c), 1, true);
-    OnChar('\r', 1, true);
     t.typing = false;
 }
 
-} // namespace
-
+// The time-out of a block in milliseconds: 0 or less takes the default of 30 seconds, and
+// the longest is the longest a timer takes (so no product wraps to a short time-out).
 unsigned TransferTimeoutMs(const FileTransferBlock& block)
 {
+    constexpr unsigned kLongestSeconds = std::numeric_limits<std::int32_t>::max() / 1000;
     const unsigned seconds = block.Timeout > 0 ? static_cast<unsigned>(block.Timeout) : kDefaultTimeoutSeconds;
-    return seconds * 1000;
+    return std::min(seconds, kLongestSeconds) * 1000;
 }
+
+} // namespace
 
 bool StartFileTransfer(const FileTransferRequest& request)
 {

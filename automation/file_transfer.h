@@ -35,7 +35,8 @@ struct FileTransferRequest {
 
 // Arms the transfer with its settings and types its command: true when started; false
 // with the reason in FileTransferErrorId (10923 file, 10925 refused command, 10926 a
-// transfer runs, 10927 no session). Runs on the user-interface thread.
+// transfer runs). Runs on the user-interface thread; with Clear before the command it
+// waits for the host's answer at most the host wait's time-out.
 bool StartFileTransfer(const FileTransferRequest& request);
 // The user's abort: before the host answered the transfer ends at once; later the host is
 // told with the next reply.
@@ -56,6 +57,3 @@ void SetFileTransferStartListener(std::function<void(const FileTransferBlock&)> 
 
 // Installs the file-transfer hooks of the data stream.
 void InstallFileTransferHooks();
-
-// The time-out of a block, in milliseconds: 0 takes the default of 30 seconds.
-unsigned TransferTimeoutMs(const FileTransferBlock& block);

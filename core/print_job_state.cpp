@@ -26,3 +26,9 @@ int UpdatePrintJobState(const std::function<int(int)>& next)
     Wnd.nPrintJobState = next(Wnd.nPrintJobState);
     return Wnd.nPrintJobState;
 }
+
+std::mutex& PrinterSettingsLock()
+{
+    static std::mutex lock;
+    return lock;
+}

@@ -127,13 +127,6 @@ std::uint32_t GetFirstTime()
 
 void SetFirstTime() { WriteRegistryDword(RegRoot::Machine, kParametersKey, "FirstTime", 0); }
 
-std::uint32_t TakeFirstTime()
-{
-    const std::uint32_t firstTime = GetFirstTime();
-    SetFirstTime();
-    return firstTime;
-}
-
 bool GetLastFolder()
 {
     auto folder = ReadRegistryString(RegRoot::User, kParametersKey, "LastFolder", kLastFolderBytes);

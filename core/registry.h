@@ -41,8 +41,6 @@ long WriteRegistryDword(RegRoot root, const std::string& subKey, const std::stri
 // "FirstTime" (machine root): non-zero before the first run; 0 when it cannot be read.
 std::uint32_t GetFirstTime();
 void SetFirstTime();
-// The start-up's step: "FirstTime" as it was, then written as 0.
-std::uint32_t TakeFirstTime();
 
 // "LastFolder" (user root) into Wnd.strSessionDir; when missing or empty the default
 // session folder goes there and the result is false.

@@ -3,6 +3,7 @@
 #include "core/audit_log.h"
 #include "core/message_box.h"
 #include "core/policy.h"
+#include "core/print_job_state.h"
 #include "core/product_name.h"
 #include "core/version_info.h"
 #include "core/file_names.h"
@@ -469,7 +470,10 @@ void ReadSessionSettings(const CIniFile& ini, CWndData& w)
     for (const SessionSetting& s : SessionSettings())
         if (!(s.flags & kReadFirst))
             ReadSetting(ini, s, w);
-    ReadDevMode(ini.Path(), "Printer", w.pPrinterDevMode, w.nPrinterDevModeSize);
+    {
+        std::lock_guard<std::mutex> printer(PrinterSettingsLock()); // a printer thread may copy it
+        ReadDevMode(ini.Path(), "Printer", w.pPrinterDevMode, w.nPrinterDevModeSize);
+    }
     ReadDevMode(ini.Path(), "PrintScreen", w.pPrintScreenDevMode, w.nPrintScreenDevModeSize);
 }
 

@@ -31,10 +31,10 @@ public:
     // A file-transfer structured field, from its identifier byte on.
     virtual void ProcessFileTransferSF(const std::uint8_t* field, std::size_t length) { (void)field; (void)length; }
     virtual void SendFileTransferReply() {}
-    // [FileTransfer] StructuredFieldSize, reported in the DDM query reply.
+    // The structured-field size of the starting transfer, reported in the DDM query reply.
     virtual std::uint16_t StructuredFieldSize() { return 2048; }
-    // A transfer's command is typed and the host has not opened it yet (the query reply's
-    // Summary then lists the DDM reply).
+    // A transfer's command is typed and the host has not opened it yet (the query reply then
+    // offers the DDM reply, and its Summary lists it).
     virtual bool FileTransferStarting() { return false; }
     virtual void HllapiHostEvent() {}
     virtual void MacroAidKeySent() {}
@@ -56,3 +56,5 @@ void SetDataStreamHooks(IDataStreamHooks* hooks);
 // Formats and logs one line when tracing; nothing is formatted otherwise.
 void HostLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void HostLogV(const char* format, va_list args);
+// When tracing, logs the first 32 bytes of `data` in hexadecimal, " %.2X" each, 16 a line.
+void HostLogBytes(const std::uint8_t* data, std::size_t length);

@@ -5,6 +5,7 @@
 #include "core/audit_log.h"
 #include "core/wnd_data.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -95,4 +96,21 @@ void HostLog(const char* format, ...)
     va_start(args, format);
     HostLogV(format, args);
     va_end(args);
+}
+
+void HostLogBytes(const std::uint8_t* data, std::size_t length)
+{
+    constexpr std::size_t kDumpBytes = 32, kLineBytes = 16;
+    if (!Wnd.bTrace || !data)
+        return;
+    const std::size_t n = std::min(length, kDumpBytes);
+    for (std::size_t start = 0; start < n; start += kLineBytes) {
+        std::string line;
+        char hex[4];
+        for (std::size_t i = start; i < std::min(n, start + kLineBytes); ++i) {
+            std::snprintf(hex, sizeof hex, " %.2X", data[i]);
+            line += hex;
+        }
+        DataStreamHooks().Log(line);
+    }
 }

@@ -68,11 +68,14 @@ void CPresentationSpace::SetQueryList(const std::uint8_t* list, std::size_t leng
         m_QueryList[m_nQueryCount++] = QCODE_NULL;
 }
 
-// Character sets, colour and highlighting are answered only with extended attributes on.
+// Character sets, colour and highlighting are answered only with extended attributes on;
+// DDM only while a file transfer's command is typed and the host has not opened it yet.
 bool CPresentationSpace::QueryReplyPresent(std::uint8_t qcode) const
 {
     if (qcode == QCODE_CHARACTER_SETS || qcode == QCODE_COLOR || qcode == QCODE_HIGHLIGHTING)
         return Wnd.bAcceptEAB != 0;
+    if (qcode == QCODE_DDM)
+        return DataStreamHooks().FileTransferStarting();
     return true;
 }
 
@@ -87,8 +90,7 @@ void CPresentationSpace::AddQueryReply(std::uint8_t qcode)
     switch (qcode) {
     case QCODE_SUMMARY:
         for (std::uint32_t i = 0; i < m_nQueryCount; ++i)
-            if (QueryReplyPresent(m_QueryList[i]) &&
-                (m_QueryList[i] != QCODE_DDM || DataStreamHooks().FileTransferStarting()))
+            if (QueryReplyPresent(m_QueryList[i]))
                 out.push_back(m_QueryList[i]);
         break;
     case QCODE_USABLE_AREA:

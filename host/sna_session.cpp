@@ -1,6 +1,7 @@
 #include "host/sna_session.h"
 
 #include "core/message_box.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/fmi_binding.h"
@@ -563,6 +564,7 @@ void CSnaSession::OnOpenPLUConfirm(FmiMessage* msg, bool playback)
     Wnd.nSessionType = std::int16_t(luType);
     HostLog("BIND: Session type: LU Type %d %s", luType, LuTypeName(luType));
     CallPeer(Peers().InvalidatePresentation);
+    m_bScsJobOpen = false; // a job of an earlier session ended with its connection
     if (luType == 1)
         DataStreamHooks().LoadForm();
     auto size = [e](int i, std::uint32_t fallback) {
@@ -629,18 +631,33 @@ bool CSnaSession::LockHostUpdate() const
     return true;
 }
 
-void CSnaSession::InterpretRecord(const FmiMessage& msg)
+// An SCS print job is a bracket: a chain that begins one ends the job before it, and the
+// end of the bracket (STBETB) ends it. Without brackets the first chain begins the job. The
+// caller holds the host-update lock.
+void CSnaSession::InterpretRecord()
 {
-    const bool begin = msg.flags & FMI_F_BRACKET;
-    if (ScsPrinterSession())
-        DataStreamHooks().DecodeSCSData(m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
-    else
-        PS.Outbound_3270(m_RecvBuffer.data(), m_RecvBuffer.size(), begin, false);
+    if (!ScsPrinterSession()) {
+        PS.Outbound_3270(m_RecvBuffer.data(), m_RecvBuffer.size(), m_bChainBeginsBracket, false);
+        return;
+    }
+    if (m_bChainBeginsBracket)
+        EndScsJob();
+    DataStreamHooks().DecodeSCSData(m_RecvBuffer.data(), m_RecvBuffer.size(), !m_bScsJobOpen, false);
+    m_bScsJobOpen = true;
+}
+
+void CSnaSession::EndScsJob()
+{
+    if (!m_bScsJobOpen)
+        return;
+    m_bScsJobOpen = false;
+    HostLog("End of bracket, ending the print job");
+    DataStreamHooks().DecodeSCSData(nullptr, 0, false, true);
 }
 
 void CSnaSession::OnInboundData(FmiMessage* msg, bool playback)
 {
-    if (PrinterSession() && Wnd.nPrinterTimeout > 0 && Wnd.nPrintJobState == 2)
+    if (PrinterSession() && Wnd.nPrinterTimeout > 0 && PrintJobState() == 2)
         UiSink().StartTimer(UiTarget::View, IDT_PRINTERTIMEOUT, unsigned(Wnd.nPrinterTimeout) * 1000u);
     KeepPair(*msg, m_nSessionState == SS_LU_LU ? m_Plu : m_Sscp);
     if (msg->flags & FMI_F_FIRST) {
@@ -648,6 +665,7 @@ void CSnaSession::OnInboundData(FmiMessage* msg, bool playback)
         m_RecvBuffer.clear();
         m_bChainLatch = false;
         m_bChainTooLong = false;
+        m_bChainBeginsBracket = false;
         m_nSenseCode = 0;
         m_nSenseInfo = 0;
     }
@@ -658,6 +676,8 @@ void CSnaSession::OnInboundData(FmiMessage* msg, bool playback)
             SendResponse(msg);
         return;
     }
+    if (msg->flags & FMI_F_BRACKET) // begin bracket, on the chain's first RU
+        m_bChainBeginsBracket = true;
     for (const FmiElement* e = msg->first; e; e = e->next)
         if (e->endd >= e->startd && e->endd < FMI_ELEMENT_DATA) {
             if (m_RecvBuffer.size() + (e->endd - e->startd + 1u) > kMaxRecord)
@@ -675,7 +695,7 @@ void CSnaSession::OnInboundData(FmiMessage* msg, bool playback)
         SessionLog("** ERROR ** Chain longer than the record buffer, dropped");
         m_nSenseCode = 0x1002;
     } else if (last) {
-        InterpretRecord(*msg);
+        InterpretRecord();
     }
     // a sense code is answered at the end of its chain
     if (msg->qualifier == FMI_Q_SSCP_LU || (last && m_nSenseCode != 0)) {
@@ -914,6 +934,10 @@ void CSnaSession::OnSessionStatus(FmiMessage* msg)
     case FMI_SS_BETB:
         SessionLog("Received STBETB session status");
         m_bInBracket = 0;
+        if (m_bScsJobOpen && LockHostUpdate()) {
+            EndScsJob();
+            Wnd.hHostUpdateMutex->unlock();
+        }
         m_nReadState = RS_NONE;
         if (Wnd.nKeyboardLock != 0)
             UnlockKeyboard();

@@ -70,7 +70,8 @@ private:
     void OnClosePLURequest(FmiMessage* msg, bool playback);
     void EndPLUSession(FmiMessage* msg, bool playback);
     void OnInboundData(FmiMessage* msg, bool playback);
-    void InterpretRecord(const FmiMessage& msg);
+    void InterpretRecord();
+    void EndScsJob();
     void SendResponse(FmiMessage* msg);
     void OnStatusControl(FmiMessage* msg);
     void OnStatusControlRequest(FmiMessage* msg);
@@ -106,6 +107,8 @@ private:
     std::atomic<bool> m_bInitialBracket{false};
     bool m_bChainLatch = false;     // receive thread
     bool m_bChainTooLong = false;   // receive thread
+    bool m_bChainBeginsBracket = false; // receive thread: an RU of this chain began a bracket
+    bool m_bScsJobOpen = false;     // receive thread: SCS chains went to a job not yet ended
     int m_nActivatingRetries = 0;   // receive thread: 0x1009 and 0x100B retries of this attempt
     std::atomic<bool> m_bInitialized{false};
     std::atomic<bool> m_bStopping{false};

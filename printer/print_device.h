@@ -3,12 +3,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// What a document takes of the session's printer settings, copied when it starts.
+struct PrintDeviceSetup {
+    std::string printerName;
+    int copies = 1;
+    int orientation = 1; // 2 landscape
+    std::vector<unsigned char> properties; // the printer-properties block, empty for none
+};
 
 class IPrintDevice {
 public:
     virtual ~IPrintDevice() = default;
-    // Opens a document titled `title`; false when the printer cannot take it.
-    virtual bool Begin(const std::string& title) = 0;
+    // Opens a document titled `title` on the printer of `setup`; false when the printer
+    // cannot take it.
+    virtual bool Begin(const std::string& title, const PrintDeviceSetup& setup) = 0;
     // Lines of the printer font on one page; at least 1 once a document is open.
     virtual int LinesPerPage() const = 0;
     // PC code page text at a 0-based column and line of the current page.

@@ -10,6 +10,7 @@
 #include "host/session_peers.h"
 #include "platform/file_io.h"
 #include "printer/forms_file.h"
+#include "printer/printer_settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -109,6 +110,7 @@ void PrintJob::DecodeSCSData(const std::uint8_t* data, std::size_t length, bool 
         m_decoder.SetSettings(ScsSettingsFromWnd());
         std::vector<std::uint8_t> out;
         HostLog("Decoding SCS Data: %d bytes", int(length));
+        HostLogBytes(data, length);
         const ScsDecoder::Result r = m_decoder.DecodeFormatControl(data, length, bEndJob, out);
         if (r == ScsDecoder::Result::FormatError) {
             HostLog("**ERROR** LUA_RU_DATA_FORMAT_ERROR");
@@ -118,6 +120,7 @@ void PrintJob::DecodeSCSData(const std::uint8_t* data, std::size_t length, bool 
             SetSense(0x0825);
         } else {
             HostLog("DecodSCSData returned %d bytes", int(out.size()));
+            HostLogBytes(out.data(), out.size());
         }
         text.assign(out.begin(), out.end());
         if ((r != ScsDecoder::Result::Ok || !Start(bBeginJob, false)) && !bEndJob)
@@ -144,7 +147,7 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
             HostLog("CreateFile [%s] failed: %d", path.c_str(), errno);
     } else if (!m_documentOpen) {
         const std::string title = "Print File from Orvane (LU Type " + std::to_string(dsc ? 3 : 1) + ")";
-        ok = m_device && m_device->Begin(title); // the device logs why it refused
+        ok = m_device && m_device->Begin(title, PrinterDeviceSetup(Wnd)); // the device logs why it refused
         if (ok) {
             m_documentOpen = true;
             m_line = m_column = 0;
@@ -235,6 +238,8 @@ void PrintJob::PrintSegment(const std::string& segment)
 {
     if (segment.empty())
         return;
+    HostLog("Outputting printer text: %d bytes", int(segment.size()));
+    HostLogBytes(reinterpret_cast<const std::uint8_t*>(segment.data()), segment.size());
     m_device->Text(m_column, m_line, segment);
     m_column += int(segment.size());
 }
@@ -335,7 +340,7 @@ void PrintJob::PrintFormFeed()
     if (ToFile())
         return;
     if (!m_documentOpen) {
-        if (!m_device || !m_device->Begin("Form Feed from Orvane"))
+        if (!m_device || !m_device->Begin("Form Feed from Orvane", PrinterDeviceSetup(Wnd)))
             return;
         m_documentOpen = true;
         m_line = m_column = 0;

@@ -4,6 +4,7 @@
 #include "core/wnd_data.h"
 #include "host/presentation_space.h"
 #include "platform/file_io.h"
+#include "platform/mutex.h"
 #include "printer/print_job.h"
 #include "terminal/keyboard_view.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr unsigned IDS_PRINT_SCREEN_FAILED = 61210;
 
 // A blank for a field attribute, a hidden cell or a null; the character or the graphic code
-// of any other cell.
+// of any other cell. An underlined cell keeps its underline, blank or not.
 void AppendCell(PrintedRow& row, std::uint32_t a)
 {
     const std::uint8_t c = PS.m_pChars[a];
@@ -23,9 +24,18 @@ void AppendCell(PrintedRow& row, std::uint32_t a)
     const bool blank = PS.IsFieldAttribute(a) || !PS.IsDisplay(a) || c == 0;
     const bool graphic = !blank && ((attr.nSet & 0xFF) != 0 || (attr.nAttr & ATTR_GE));
     row.text += blank ? ' ' : char(c);
-    row.underlined.push_back(!blank && c != ' ' && PS.IsUnderlined(a));
+    row.underlined.push_back(PS.IsUnderlined(a));
     row.graphic.push_back(graphic);
     row.reverse.push_back(!blank && PS.IsReverse(a));
+}
+
+// A blank of the default attributes beside the marked rectangle.
+void AppendPadding(PrintedRow& row)
+{
+    row.text += ' ';
+    row.underlined.push_back(false);
+    row.graphic.push_back(false);
+    row.reverse.push_back(false);
 }
 
 // A row as the file gets it.
@@ -41,7 +51,8 @@ std::string FileText(const PrintedRow& row)
     return text;
 }
 
-// The rectangle the view has marked, row by row.
+// The rows the view has marked, each the screen's full width: the rectangle's cells in
+// their columns, blanks left and right of it.
 std::optional<std::vector<PrintedRow>> MarkedViewRows()
 {
     const std::optional<CellRange> range = KeyboardView().MarkedRange();
@@ -51,8 +62,12 @@ std::optional<std::vector<PrintedRow>> MarkedViewRows()
     std::vector<PrintedRow> rows;
     for (std::uint32_t row = range->top; row <= range->bottom && row < PS.m_nRows; ++row) {
         rows.emplace_back();
-        for (std::uint32_t col = range->left; col <= range->right && col < cols; ++col)
-            AppendCell(rows.back(), row * cols + col);
+        for (std::uint32_t col = 0; col < cols; ++col) {
+            if (col >= range->left && col <= range->right)
+                AppendCell(rows.back(), row * cols + col);
+            else
+                AppendPadding(rows.back());
+        }
     }
     return rows;
 }
@@ -119,17 +134,24 @@ std::string PrintSelectionText(const std::vector<PrintedRow>& rows)
     return text;
 }
 
-bool PrintScreenToFile()
+bool PrintScreenToFile(const std::function<void()>& beforeReport)
 {
-    const std::optional<std::vector<PrintedRow>> selection = PrintSelectionRows();
-    const std::string text = selection ? PrintSelectionText(*selection) : PrintScreenText();
+    std::string text;
+    {
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex); // for the screen only, never over a box
+        const std::optional<std::vector<PrintedRow>> selection = PrintSelectionRows();
+        text = selection ? PrintSelectionText(*selection) : PrintScreenText();
+    }
     const std::string path = PrintFilePath(Wnd.szPrintScreenFileName);
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (Wnd.bPrintScreenAppend ? O_APPEND : O_TRUNC);
     const int fd = ::open(path.c_str(), flags, 0644);
     const bool ok = fd >= 0 && WriteAllBytes(fd, text);
     if (fd >= 0)
         ::close(fd);
-    if (!ok)
+    if (!ok) {
+        if (beforeReport)
+            beforeReport();
         MsgBox(MB_OK | MB_ICONEXCLAMATION, IDS_PRINT_SCREEN_FAILED);
+    }
     return ok;
 }

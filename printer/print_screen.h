@@ -39,6 +39,6 @@ std::optional<std::vector<PrintedRow>> PrintSelectionRows();
 std::string PrintSelectionText(const std::vector<PrintedRow>& rows);
 
 // Writes the selection or else the screen to [PrintScreen] FileName (appended when Append is
-// on; a relative name is in the user folder). A file that cannot be opened is reported;
-// false then.
-bool PrintScreenToFile();
+// on; a relative name is in the user folder), taking them under the host-update lock. A file
+// that cannot be opened is reported, with no lock held and after `beforeReport`; false then.
+bool PrintScreenToFile(const std::function<void()>& beforeReport = {});

@@ -2,6 +2,7 @@
 
 #include "printer/printer_properties.h"
 
+#include "core/print_job_state.h"
 #include "core/session_file.h"
 
 #include <algorithm>
@@ -23,13 +24,13 @@ void SetBlock(unsigned char*& block, std::int32_t& size, const std::vector<unsig
     std::copy(bytes.begin(), bytes.end(), block);
 }
 
-// A session's properties block for the chosen printer, copies and orientation: a block of
-// another printer is cleared (size 148) to be rebuilt, one Properties edited replaces it,
-// and one that names no device is made anew.
-void UpdateProperties(unsigned char*& block, std::int32_t& size, const std::string& printer, int copies,
-                      int orientation, const std::vector<unsigned char>& edited)
+// A session's properties block for the chosen printer, copies and orientation: when the
+// printer changed, a block of another printer is cleared (size 148) to be rebuilt; one
+// Properties edited replaces it, and one that names no device is made anew.
+void UpdateProperties(unsigned char*& block, std::int32_t& size, const std::string& printer, bool printerChanged,
+                      int copies, int orientation, const std::vector<unsigned char>& edited)
 {
-    if (!PropertiesNamePrinter(block, size, printer))
+    if (printerChanged && !PropertiesNamePrinter(block, size, printer))
         ResizeDevMode(block, size, kPropertiesSize);
     if (!edited.empty())
         SetBlock(block, size, edited);
@@ -68,11 +69,12 @@ PreferencesChoice PreferencesFromSettings(const CWndData& w)
 
 bool StoreSendToPage(const SendToChoice& c, CWndData& w)
 {
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock());
     const std::vector<unsigned char> before = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize);
     const SendToChoice stored = SendToFromSettings(w);
     if (!c.toFile)
-        UpdateProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName, c.copies, c.orientation,
-                         c.editedProperties);
+        UpdateProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, c.printerName,
+                         c.printerName != stored.printerName, c.copies, c.orientation, c.editedProperties);
     const bool changed = Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize) != before || c.toFile != stored.toFile ||
                          c.printerName != stored.printerName || c.fileName != stored.fileName ||
                          c.append != stored.append || c.convertFFtoCRLF != stored.convertFFtoCRLF ||
@@ -106,8 +108,8 @@ bool StorePrintScreenDialog(const PrintScreenChoice& c, CWndData& w)
 {
     const std::vector<unsigned char> before = Bytes(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize);
     const PrintScreenChoice stored = PrintScreenFromSettings(w);
-    UpdateProperties(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize, c.printerName, c.copies, c.orientation,
-                     c.editedProperties);
+    UpdateProperties(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize, c.printerName,
+                     c.printerName != stored.printerName, c.copies, c.orientation, c.editedProperties);
     const bool changed = Bytes(w.pPrintScreenDevMode, w.nPrintScreenDevModeSize) != before ||
                          c.toFile != stored.toFile || c.printerName != stored.printerName ||
                          c.fileName != stored.fileName || c.append != stored.append ||
@@ -146,6 +148,9 @@ bool StorePreferencesPage(const PreferencesChoice& c, CWndData& w)
 bool FallBackToDefaultPrinter(const std::vector<std::string>& queues, const std::string& defaultPrinter,
                               bool printScreen, CWndData& w)
 {
+    std::unique_lock<std::mutex> settings(PrinterSettingsLock(), std::defer_lock);
+    if (!printScreen)
+        settings.lock();
     auto& name = printScreen ? w.szPrintScreenPrinterName : w.szPrinterName;
     if (std::find(queues.begin(), queues.end(), std::string(name)) != queues.end())
         return false;
@@ -158,4 +163,11 @@ bool FallBackToDefaultPrinter(const std::vector<std::string>& queues, const std:
                              w.nPrinterOrientation);
     w.bModified = 1;
     return true;
+}
+
+PrintDeviceSetup PrinterDeviceSetup(const CWndData& w)
+{
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock());
+    return PrintDeviceSetup{w.szPrinterName, std::max(1, int(w.nPrinterCopies)), int(w.nPrinterOrientation),
+                            Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize)};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/wnd_data.h"
+#include "printer/print_device.h"
 
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ PrintScreenChoice PrintScreenFromSettings(const CWndData& w);
 bool StorePrintScreenDialog(const PrintScreenChoice& choice, CWndData& w);
 // OK of the preferences page; true when one of its seven settings changed.
 bool StorePreferencesPage(const PreferencesChoice& choice, CWndData& w);
+
+// A copy of the printer session's device settings, taken under PrinterSettingsLock() (the
+// printer thread's view of them).
+PrintDeviceSetup PrinterDeviceSetup(const CWndData& w);
 
 // The configured printer (print screen's or the printer session's) when it is one of
 // `queues`; otherwise `defaultPrinter` becomes the configured one with new properties, the

@@ -37,7 +37,6 @@
 #include "terminal/status_bar.h"
 #include "terminal/ui/main_frame.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QResource>
@@ -66,16 +65,6 @@ std::vector<std::string> ArgumentBytes(const QStringList& args)
     for (const QString& a : args)
         out.push_back(QFile::encodeName(a).toStdString());
     return out;
-}
-
-// A matching session file in the user folder: "<folder><61420>*.cnf" and the like.
-bool UserFolderHasSessionFiles()
-{
-    const QString prefix = QString::fromStdString(LoadResString(61420).value_or(""));
-    QDir dir(QString::fromStdString(Wnd.strUserDir));
-    const QStringList found =
-        dir.entryList({prefix + "*.cnf", prefix + "*.dcnf", prefix + "*.pcnf"}, QDir::Files);
-    return !found.isEmpty();
 }
 
 std::string FirstCommandLineFile()
@@ -175,8 +164,7 @@ bool COrvaneApp::InitInstance()
     std::string file;
     if (!GetCommandLineFile(file, 1))
         ShowFrameAtStart();
-    // The second phase still sees a first run.
-    m_nFirstTime = TakeFirstTime();
+    SetFirstTime();
     if (Wnd.nSessionType == 2 && !Wnd.bPrinterInstance)
         m_frame->SetupMenu();
     InstallPrinter(&m_printDevice);
@@ -248,8 +236,7 @@ bool COrvaneApp::NewSessionAtStart()
 void COrvaneApp::OfferSessionAtStart()
 {
     StartupOffer offer;
-    offer.canCreate = StartupCanCreateNewSession();
-    offer.firstRun = m_nFirstTime != 0 && !UserFolderHasSessionFiles();
+    offer.firstRun = StartupIsFirstRun();
     offer.newSessionDisabled = IsPolicyDisabled(100);
     offer.runFirstRunDialog = [this] { return RunFirstRunDialog(m_frame); };
     offer.newSession = [this] { return NewSessionAtStart(); };

@@ -53,5 +53,4 @@ private:
     bool m_bResLoaded = false;
     bool m_bQuitRequested = false;
     bool m_bShowHidden = false;
-    std::uint32_t m_nFirstTime = 0;
 };

@@ -1,20 +1,19 @@
-// The start-up steps whose subsystems are not built yet, called by COrvaneApp in the order
-// of the start-up. Each says what it does until then; none pretends to have done more.
+// Start-up steps of COrvaneApp's second phase that stand apart from the application object:
+// the first-run test, the new-session offer and the SNA client's binding.
 #pragma once
 
 #include <functional>
 #include <string>
 
-// Whether a new session can be made at start-up: the first-run dialog and the question
-// 61204 offer the new-session wizard.
-bool StartupCanCreateNewSession();
+// A first run: "FirstTime", read again after the start-up wrote it as 0, is still non-zero,
+// and the user folder holds no "<string 61420>*.cnf", "*.dcnf" or "*.pcnf" file.
+bool StartupIsFirstRun();
 
 // Runs the new-session wizard into `path`; false when it made no file.
 bool StartupCreateNewSession(std::string& path);
 
 // What the start-up offers when no session file was loaded, with the dialogs it shows.
 struct StartupOffer {
-    bool canCreate = false;          // a new session can be made
     bool firstRun = false;           // the first run, and the user folder holds no session file
     bool newSessionDisabled = false; // the policy of the New Session command
     std::function<bool()> runFirstRunDialog; // true: create a session

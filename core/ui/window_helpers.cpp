@@ -115,44 +115,53 @@ namespace {
 
 class DialogHelp : public QObject {
 public:
-    DialogHelp(QDialog* dialog, bool withF1) : QObject(dialog), m_dialog(dialog), m_withF1(withF1) {}
+    DialogHelp(QWidget* owner, bool withF1, bool withRightClick)
+        : QObject(owner), m_owner(owner), m_withF1(withF1), m_withRightClick(withRightClick)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::ContextMenu && DisabledControl(watched)) {
-            ShowControlHelp(m_dialog, m_dialog, static_cast<QContextMenuEvent*>(e)->globalPos());
+        if (m_withRightClick && e->type() == QEvent::ContextMenu && DisabledControl(watched)) {
+            ShowControlHelp(m_owner, m_owner, static_cast<QContextMenuEvent*>(e)->globalPos());
             return true;
         }
-        if (watched != m_dialog)
+        if (watched != m_owner)
             return false;
         if (m_withF1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
-            if (QWidget* focus = m_dialog->focusWidget())
-                ShowContextHelp(m_dialog, focus);
+            if (QWidget* focus = m_owner->focusWidget())
+                ShowContextHelp(m_owner, focus);
             return true;
         }
-        if (e->type() == QEvent::ContextMenu) {
-            ShowControlHelp(m_dialog, m_dialog, static_cast<QContextMenuEvent*>(e)->globalPos());
+        if (m_withRightClick && e->type() == QEvent::ContextMenu) {
+            ShowControlHelp(m_owner, m_owner, static_cast<QContextMenuEvent*>(e)->globalPos());
             return true;
         }
         return false;
     }
 
 private:
-    // A control of the dialog that is disabled, and so explained by the dialog's help.
+    // A disabled control of the owner: it does not pass its right click on.
     bool DisabledControl(QObject* watched) const
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && widget != m_dialog && !widget->isEnabled() && widget->window() == m_dialog;
+        return widget && !widget->isEnabled() && m_owner->isAncestorOf(widget);
     }
 
-    QDialog* m_dialog;
+    QWidget* m_owner;
     bool m_withF1;
+    bool m_withRightClick;
 };
 
 } // namespace
 
 void InstallDialogHelp(QDialog* dialog, bool withF1)
 {
-    // On the application: a disabled control does not pass its right click on to the dialog.
-    qApp->installEventFilter(new DialogHelp(dialog, withF1));
+    // On the application, so that the right clicks of disabled controls are seen too.
+    qApp->installEventFilter(new DialogHelp(dialog, withF1, true));
+}
+
+void InstallPageF1Help(QWidget* page)
+{
+    page->installEventFilter(new DialogHelp(page, true, false));
 }

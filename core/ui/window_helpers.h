@@ -38,3 +38,7 @@ void SetControlHelp(QWidget* control, unsigned controlId);
 // every control of `dialog`, disabled ones too; controls that handle either event themselves
 // keep it. Without `withF1` only the right-click help.
 void InstallDialogHelp(QDialog* dialog, bool withF1 = true);
+
+// F1 help alone for the controls of `page` (a page of a wizard or sheet): the focused one
+// among them shows its help; the other pages of its window stay without.
+void InstallPageF1Help(QWidget* page);

@@ -28,10 +28,19 @@ QFont DialogFont(const char* face, int pixels)
     return f;
 }
 
+// The accessible name is the control's id, so a screen reader finds the shown text in the
+// description.
+void ShowText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
+}
+
 QLabel* Text(QWidget* parent, unsigned id, const std::string& text, const QFont& font)
 {
-    auto* label = Control(new QLabel(QString::fromStdString(text), parent), id);
+    auto* label = Control(new QLabel(parent), id);
     label->setTextFormat(Qt::PlainText);
+    ShowText(label, QString::fromStdString(text));
     label->setFont(font);
     return label;
 }
@@ -40,7 +49,7 @@ CStaticLink* MakeLink(QWidget* parent, unsigned id, unsigned targetId)
 {
     auto* link = Control(new CStaticLink(parent), id);
     link->m_strLink = ResText(targetId);
-    link->setText(link->m_strLink);
+    ShowText(link, link->m_strLink);
     return link;
 }
 

@@ -77,6 +77,15 @@ void Refuse(QLineEdit* edit, unsigned id)
 
 } // namespace
 
+void BrowseIntoEdit(QPushButton* browse, QLineEdit* edit, unsigned command)
+{
+    QObject::connect(browse, &QPushButton::clicked, edit, [browse, edit, command] {
+        char path[260] = {};
+        if (DoFileOpenDialog(browse->window(), command, path, false))
+            edit->setText(QString::fromLocal8Bit(path));
+    });
+}
+
 AssociatedPrinterControls::AssociatedPrinterControls(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QFormLayout(this);
@@ -91,11 +100,7 @@ AssociatedPrinterControls::AssociatedPrinterControls(QWidget* parent) : QWidget(
     layout->addRow(m_check);
     layout->addRow(m_label, row);
     connect(m_check, &QCheckBox::toggled, this, [this] { Enable(); });
-    connect(m_browse, &QPushButton::clicked, this, [this] {
-        char path[260] = {};
-        if (DoFileOpenDialog(this, kPickAssociatedPrinter, path, false))
-            m_file->setText(QString::fromLocal8Bit(path));
-    });
+    BrowseIntoEdit(m_browse, m_file, kPickAssociatedPrinter);
 }
 
 void AssociatedPrinterControls::Load(const AssociatedPrinterChoice& choice, bool display)

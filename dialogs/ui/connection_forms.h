@@ -16,6 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// A click on `browse` runs the file-open dialog of `command` (core/session_dialogs.h) and
+// puts the chosen path into `edit`.
+void BrowseIntoEdit(QPushButton* browse, QLineEdit* edit, unsigned command);
+
 // The associated printer's check box, file edit, browse button and label (ids 5246, 5163,
 // 5164, 5062 everywhere): shown for display sessions, the file enabled while checked.
 class AssociatedPrinterControls : public QWidget {

@@ -1,6 +1,7 @@
 #include "dialogs/ui/connection_settings_dialogs.h"
 
 #include "core/audit_log.h"
+#include "core/session_dialogs.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "dialogs/connection_settings.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,11 +48,27 @@ void ApplyLiveChanges(const SettingsChange& c)
         CallPeer(Peers().StartAssociatedPrinter);
 }
 
+// OK and Cancel, then the dialog is centred over the main window with its final size.
 QDialogButtonBox* AddButtons(QDialog& dialog, QVBoxLayout* layout)
 {
     QDialogButtonBox* buttons = OkCancelButtons(&dialog, false);
     layout->addWidget(buttons);
+    dialog.adjustSize();
+    CenterWindowInWorkArea(&dialog, static_cast<QWidget*>(Wnd.hWnd));
     return buttons;
+}
+
+// The trace file's edit (1425) and its browse button, which picks a trace file into it.
+QHBoxLayout* TraceFileRow(QDialog& dialog, unsigned browseId)
+{
+    auto* row = new QHBoxLayout;
+    auto* edit = Control(new QLineEdit(&dialog), 1425);
+    edit->setMaxLength(static_cast<int>(sizeof(Wnd.szTraceFileName) - 1));
+    auto* browse = Control(new QPushButton(QStringLiteral("Trace file..."), &dialog), browseId);
+    BrowseIntoEdit(browse, edit, kPickTraceFile);
+    row->addWidget(edit);
+    row->addWidget(browse);
+    return row;
 }
 
 // The next connection uses the changed settings.
@@ -70,7 +88,9 @@ public:
         m_form = new TnSettingsForm(this, kTnDialogIds);
         m_form->Load(ReadTnSettings(Wnd), !IsDisplaySession(Wnd));
         layout->addWidget(m_form);
+        layout->addLayout(TraceFileRow(*this, 1426));
         connect(AddButtons(*this, layout), &QDialogButtonBox::accepted, this, [this] { Ok(); });
+        InstallDialogHelp(this);
         if (focus == TnInitialFocus::HostName) {
             m_form->HostName()->setFocus();
             m_form->HostName()->selectAll();
@@ -107,7 +127,9 @@ public:
         m_playback = Control(new QCheckBox(QStringLiteral("Read a trace file instead of connecting"), this), 5059);
         m_playback->setChecked(Wnd.nConnection == kPlaybackConnection);
         layout->addWidget(m_playback);
+        layout->addLayout(TraceFileRow(*this, 5165));
         connect(AddButtons(*this, layout), &QDialogButtonBox::accepted, this, [this] { Ok(); });
+        InstallDialogHelp(this);
     }
 
 private:
@@ -119,20 +141,21 @@ private:
         const SettingsChange change = StoreSnaSettings(*values, Wnd);
         ApplyLiveChanges(change);
         if (m_playback->isChecked() && Wnd.nConnection != kPlaybackConnection)
-            SwitchToPlayback();
+            SwitchToPlayback(change.any);
         else if (change.any)
             MarkAndDisconnect();
         accept();
     }
 
     // A connection the user keeps (or a macro holds) keeps its session and its connection
-    // type; the other changes stay marked.
-    void SwitchToPlayback()
+    // type; the other changes, if any, stay marked.
+    void SwitchToPlayback(bool changed)
     {
         if (Session && Session->m_nConnectionState != CS_NOT_CONNECTED) {
             DisconnectSession(false);
             if (Session && Session->m_nConnectionState != CS_NOT_CONNECTED) {
-                MarkModified();
+                if (changed)
+                    MarkModified();
                 return;
             }
         }

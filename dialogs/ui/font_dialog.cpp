@@ -32,10 +32,12 @@ constexpr int kSizes[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24
 bool PrinterSession() { return Wnd.nSessionType != 2; }
 
 // The styles a cell may use: upright and lighter than semi-bold, judged by the face's own
-// weight and slant, whatever words its style name holds.
+// weight and slant, whatever words its style name holds. An oblique face is slanted too,
+// though the database does not call it italic.
 bool RegularStyle(const QString& family, const QString& style)
 {
-    return !QFontDatabase::italic(family, style) && QFontDatabase::weight(family, style) < QFont::DemiBold;
+    return QFontDatabase::font(family, style, 12).style() == QFont::StyleNormal &&
+           QFontDatabase::weight(family, style) < QFont::DemiBold;
 }
 
 int ScreenDpi()

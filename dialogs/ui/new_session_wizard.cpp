@@ -49,10 +49,13 @@ public:
     void initializePage() override { m_group.button(m_answer ? 1 : 0)->setChecked(true); }
     bool validatePage() override
     {
-        m_answer = m_group.checkedId() == 1;
+        Keep();
         return true;
     }
     int nextId() const override { return NextWizardPage(m_id, m_answers); }
+
+protected:
+    virtual void Keep() { m_answer = m_group.checkedId() == 1; }
 
 private:
     QButtonGroup m_group;
@@ -68,19 +71,18 @@ public:
     {
         m_value = answer;
     }
-    bool validatePage() override
-    {
-        ChoicePage::validatePage();
-        m_bool = m_value != 0;
-        return true;
-    }
 
 private:
+    void Keep() override
+    {
+        ChoicePage::Keep();
+        m_bool = m_value != 0;
+    }
     int m_value = 0;
     bool& m_bool;
 };
 
-// A transport's settings page. Its answers are kept on Next and on Back, and the associated
+// A transport's settings page. Its answers are kept when it is left, and the associated
 // printer's state is shared with the other transport's page.
 template <class Form, class Settings>
 class SettingsPage : public QWizardPage {
@@ -101,7 +103,6 @@ public:
         m_load(*m_form, v, m_answers.Printer());
     }
     bool validatePage() override { return Keep(); }
-    void cleanupPage() override { Keep(); }
     int nextId() const override { return NextWizardPage(m_id, m_answers); }
 
 private:
@@ -133,12 +134,15 @@ QWizardPage* TnPage(NewSessionAnswers& a)
         });
 }
 
-// The LU list is read again on every visit.
+// The LU list is read again on every visit. F1 shows a control's help here, not on the
+// TN3270 page.
 QWizardPage* SnaPage(NewSessionAnswers& a)
 {
-    return new SettingsPage<SnaSettingsForm, SnaSettings>(
+    auto* page = new SettingsPage<SnaSettingsForm, SnaSettings>(
         a, kPageSnaSettings, &NewSessionAnswers::sna, a.tn.printer, new SnaSettingsForm(nullptr, kSnaPageIds),
         [](SnaSettingsForm& f, const SnaSettings& v, bool printer) { f.Load(v, printer, SnaLuNames(printer)); });
+    InstallPageF1Help(page);
+    return page;
 }
 
 class NewSessionWizard : public QWizard {
@@ -170,8 +174,11 @@ public:
     }
 
 private:
+    // Back keeps the page's answers as Next does, and a refused one keeps the page.
     void GoBack()
     {
+        if (!currentPage()->validatePage())
+            return;
         const int target = PreviousWizardPage(currentId(), m_answers);
         do
             back();

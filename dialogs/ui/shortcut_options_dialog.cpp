@@ -57,6 +57,7 @@ public:
         connect(m_boxes.back(), &QCheckBox::toggled, this, [this] { EnableFolder(); });
         connect(m_browse, &QPushButton::clicked, this, [this] { Browse(); });
         EnableFolder();
+        InstallDialogHelp(this);
     }
 
 private:

@@ -73,9 +73,9 @@ void ApplyPaperSize(QPrinter& printer, const PrinterProperties& properties)
 
 CupsPrintDevice::~CupsPrintDevice() { End(); }
 
-bool CupsPrintDevice::Begin(const std::string& title)
+bool CupsPrintDevice::Begin(const std::string& title, const PrintDeviceSetup& setup)
 {
-    const std::optional<QString> queue = CupsQueueFor(Wnd.szPrinterName);
+    const std::optional<QString> queue = CupsQueueFor(setup.printerName);
     if (!queue) {
         Log("** ERROR ** CreateDC failed to get Wnd.hPrinterDC");
         return false;
@@ -83,10 +83,12 @@ bool CupsPrintDevice::Begin(const std::string& title)
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setPrinterName(*queue);
     m_printer->setDocName(QString::fromStdString(title));
-    m_printer->setCopyCount(std::max(1, int(Wnd.nPrinterCopies)));
-    if (PropertiesNamePrinter(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize, Wnd.szPrinterName))
-        ApplyPaperSize(*m_printer, ReadPrinterProperties(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize));
-    m_printer->setPageOrientation(Wnd.nPrinterOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_printer->setCopyCount(std::max(1, setup.copies));
+    const unsigned char* block = setup.properties.empty() ? nullptr : setup.properties.data();
+    const auto size = std::int32_t(setup.properties.size());
+    if (PropertiesNamePrinter(block, size, setup.printerName))
+        ApplyPaperSize(*m_printer, ReadPrinterProperties(block, size));
+    m_printer->setPageOrientation(setup.orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!m_painter.begin(m_printer.get())) {
         Log("** ERROR ** Failed to start document");
         m_printer.reset();

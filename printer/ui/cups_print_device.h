@@ -25,7 +25,7 @@ class CupsPrintDevice : public IPrintDevice {
 public:
     ~CupsPrintDevice() override;
 
-    bool Begin(const std::string& title) override;
+    bool Begin(const std::string& title, const PrintDeviceSetup& setup) override;
     int LinesPerPage() const override { return m_linesPerPage; }
     void Text(int column, int line, const std::string& text) override;
     bool NewPage() override;

@@ -108,14 +108,14 @@ private:
     std::optional<Fitted> m_apl;
 };
 
-bool Print(const std::vector<PrintedRow>& rows, int columns)
+// Prints the rows as one job; the message that tells why nothing was printed, if so.
+std::optional<unsigned> Print(const std::vector<PrintedRow>& rows, int columns)
 {
     const PrinterProperties p = PrintScreenProperties();
     const std::optional<QString> queue = CupsQueueFor(Wnd.szPrintScreenPrinterName);
     if (!queue) {
         Log("** ERROR ** Printer [" + std::string(Wnd.szPrintScreenPrinterName) + "] is not a CUPS queue");
-        MsgBox(MB_OK | MB_ICONEXCLAMATION, IDS_PRINT_SCREEN_FAILED);
-        return false;
+        return IDS_PRINT_SCREEN_FAILED;
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(*queue);
@@ -127,15 +127,14 @@ bool Print(const std::vector<PrintedRow>& rows, int columns)
     QPainter painter;
     if (!painter.begin(&printer)) {
         Log("** ERROR ** Failed to start document");
-        MsgBox(MB_OK | MB_ICONEXCLAMATION, IDS_PRINT_SCREEN_FAILED);
-        return false;
+        return IDS_PRINT_SCREEN_FAILED;
     }
     const PrintCell cell = FitPrintScreenCell(Printable(p, printer), printer.resolution(), columns,
                                               int(rows.size()), Wnd.nCharWidth, Wnd.nCharHeight);
     PainterCanvas canvas(painter, cell);
     DrawPrintScreenRows(canvas, rows, cell);
     painter.end(); // the document goes to CUPS as one job
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -155,7 +154,9 @@ bool PrintScreenOnPrinter()
         rows = selection ? *selection : PrintScreenRows();
         columns = int(PS.m_nCols);
     }
-    const bool printed = Print(rows, columns);
-    QGuiApplication::restoreOverrideCursor();
-    return printed;
+    const std::optional<unsigned> failure = Print(rows, columns);
+    QGuiApplication::restoreOverrideCursor(); // the normal cursor over a box
+    if (failure)
+        MsgBox(MB_OK | MB_ICONEXCLAMATION, *failure);
+    return !failure;
 }

@@ -21,12 +21,10 @@
 #include "host/session.h"
 #include "host/session_trace_files.h"
 #include "host/tn3270.h"
-#include "platform/mutex.h"
 #include "platform/string_table.h"
-#include "printer/print_screen.h"
 #include "printer/printer_session.h"
 #include "printer/ui/print_screen_dialog.h"
-#include "printer/ui/print_screen_printer.h"
+#include "printer/ui/print_screen_command.h"
 #include "printer/ui/printer_settings_sheet.h"
 #include "terminal/host_state.h"
 #include "terminal/hot_spots.h"
@@ -176,14 +174,7 @@ void CMainFrame::InstallOwnHandlers()
             UpdateWindowTitle();
     });
     SetCommandHandler(ID_PRINT_SETUP, [this] { RunPrintScreenDialog(this); });
-    SetCommandHandler(ID_PRINT_SCREEN, [] {
-        if (!Wnd.bPrintScreenToFile) {
-            PrintScreenOnPrinter();
-            return;
-        }
-        MutexLock hostUpdate(Wnd.hHostUpdateMutex);
-        PrintScreenToFile();
-    });
+    SetCommandHandler(ID_PRINT_SCREEN, [] { DoPrintScreen(); });
 }
 
 void CMainFrame::OpenSessionFile(unsigned command)

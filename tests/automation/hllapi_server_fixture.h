@@ -5,6 +5,7 @@
 #include "automation/hllapi_server.h"
 
 #include "../keyboard_actions/screen_fixture.h"
+#include "../support/recording_hllapi_host.h"
 #include "../support/temp_dir.h"
 
 #include <map>
@@ -13,28 +14,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-class RecordingHllapiHost : public IHllapiHost {
-public:
-    void Watch(int fd, bool on) override
-    {
-        if (on)
-            watched.push_back(fd);
-    }
-    void Tick(bool on) override { ticking = on; }
-    void RunCommand(unsigned id) override { commands.push_back(id); }
-    void CloseMainWindow() override { ++closes; }
-    void Beep() override { ++beeps; }
-    void CloseInterceptHeld(pid_t, std::uint32_t) override {}
-    HllapiWindow Window() override { return {}; }
-    void ChangeWindow(const HllapiWindowChange&) override {}
-    void SetWindowName(bool, const std::string&) override {}
-
-    std::vector<int> watched; // in the order the server asked
-    bool ticking = false;
-    std::vector<unsigned> commands;
-    int closes = 0, beeps = 0;
-};
 
 class HllapiServerTest : public ScreenTest {
 protected:

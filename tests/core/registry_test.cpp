@@ -105,13 +105,13 @@ TEST_F(RegistryTest, MachineRootWritesNumbers)
     EXPECT_EQ(WriteRegistryDword(RegRoot::Machine, kParametersKey, "FirstTime", 1), REG_ACCESS_DENIED);
 }
 
-TEST_F(RegistryTest, FirstRunIsSeenOnceAndThenCleared)
+TEST_F(RegistryTest, FirstRunReadsNonZeroUntilTheStartUpClearsIt)
 {
     WriteStore(RegScope::Machine, Section(kParametersKey, "FirstTime=dword:00000001\r\n"));
-    EXPECT_EQ(TakeFirstTime(), 1u);
+    EXPECT_EQ(GetFirstTime(), 1u);
+    SetFirstTime();
     EXPECT_EQ(GetFirstTime(), 0u);
     EXPECT_NE(ReadStore(RegScope::Machine).find("FirstTime=dword:00000000\r\n"), std::string::npos);
-    EXPECT_EQ(TakeFirstTime(), 0u);
 }
 
 TEST_F(RegistryTest, StringsSurviveTheStore)

@@ -138,6 +138,8 @@ TEST_F(LinkTest, AboutShowsTheVersionBlockAndTheSystem)
     EXPECT_EQ(text("ctl1405"), "Orvane is a trademark of Quillmark Systems");
     EXPECT_EQ(text("ctl1404"), SystemDescription(RunningSystemVersion()));
     EXPECT_EQ(text("ctl5215"), *LoadResString(10052));
+    for (const char* name : {"ctl1401", "ctl1402", "ctl1403", "ctl1404", "ctl1405", "ctl5215"}) // for screen readers
+        EXPECT_EQ(dialog.findChild<QLabel*>(name)->accessibleDescription().toStdString(), text(name)) << name;
     EXPECT_EQ(dialog.findChild<QLabel*>("ctl1401")->font().pixelSize(), 14);
     EXPECT_EQ(dialog.findChild<QLabel*>("ctl1405")->font().pixelSize(), 11);
 }

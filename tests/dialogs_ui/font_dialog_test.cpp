@@ -81,11 +81,13 @@ TEST_F(FontDialogTest, StylesAreTheUprightRegularOnesWhateverTheirNames)
         const QStringList styles = Texts(Ctl<QListWidget>(d, 1137));
         EXPECT_FALSE(styles.isEmpty());
         for (const QString& s : styles) {
-            EXPECT_FALSE(QFontDatabase::italic("DejaVu Sans Mono", s)) << s.toStdString();
+            EXPECT_EQ(QFontDatabase::font("DejaVu Sans Mono", s, 12).style(), QFont::StyleNormal) << s.toStdString();
             EXPECT_LT(QFontDatabase::weight("DejaVu Sans Mono", s), QFont::DemiBold) << s.toStdString();
         }
+        EXPECT_TRUE(QFontDatabase::styles("DejaVu Sans Mono").contains("Oblique")); // slanted, yet not "italic"
         for (const QString& s : QFontDatabase::styles("DejaVu Sans Mono"))
-            if (QFontDatabase::italic("DejaVu Sans Mono", s) || QFontDatabase::weight("DejaVu Sans Mono", s) >= QFont::Bold) {
+            if (QFontDatabase::font("DejaVu Sans Mono", s, 12).style() != QFont::StyleNormal ||
+                QFontDatabase::weight("DejaVu Sans Mono", s) >= QFont::Bold) {
                 EXPECT_FALSE(styles.contains(s)) << s.toStdString(); // "Oblique", "Bold"
             }
         d.reject();

@@ -167,39 +167,77 @@ TEST_F(Inbound, ReadBufferInEachReplyMode)
     EXPECT_EQ(session.m_nReadState, RS_NONE);
 }
 
-// The reply to a Query with every reply supported, extended attributes on, CCSID 37; the
-// Summary lists the DDM reply only while a file transfer starts.
-const char* const kFullQueryReply =
+// The replies to a Query with every reply supported, extended attributes on, CCSID 37,
+// field size 2048: without a transfer, and while one starts (Summary and DDM reply added).
+const char* const kQueryReplyHead =
     "88"
-    " 00 0B 81 80 80 81 85 86 87 88 A6"
+    " 00 0B 81 80 80 81 85 86 87 88 A6";
+const char* const kQueryReplyHeadStarting =
+    "88"
+    " 00 0C 81 80 80 81 85 86 87 88 95 A6";
+const char* const kQueryReplyBody =
     " 00 17 81 81 01 00 00 50 00 18 00 00 02 00 89 00 02 00 85 09 10 07 80"
     " 00 1B 81 85 82 00 09 10 00 00 00 00 07 00 00 00 00 65 00 25 01 00 F1 03 C3 01 36"
     " 00 16 81 86 00 08 00 F4 F1 F1 F2 F2 F3 F3 F4 F4 F5 F5 F6 F6 F7 F7"
     " 00 0D 81 87 04 00 F0 F1 F1 F2 F2 F4 F4"
-    " 00 07 81 88 00 01 02"
-    " 00 0C 81 95 00 00 08 00 08 00 01 01"
-    " 00 11 81 A6 00 00 0B 01 00 00 50 00 18 00 50 00 18";
+    " 00 07 81 88 00 01 02";
+const char* const kDdmReply = " 00 0C 81 95 00 00 08 00 08 00 01 01";
+const char* const kImplicitPartitionReply = " 00 11 81 A6 00 00 0B 01 00 00 50 00 18 00 50 00 18";
+
+// A transfer of the given field size whose command is typed, or none.
+struct TransferHooks : IDataStreamHooks {
+    bool starting = false;
+    std::uint16_t size = 2048;
+    bool FileTransferStarting() override { return starting; }
+    std::uint16_t StructuredFieldSize() override { return size; }
+};
 
 TEST_F(Inbound, DefaultQueryReplyByteForByte)
 {
     ps.SetQueryList(nullptr, 0);
     ps.QueryReply();
-    EXPECT_EQ(Sent(), ToHex(Hex(kFullQueryReply)));
-    EXPECT_EQ(session.sent.back().size(), 133u);
+    EXPECT_EQ(Sent(), ToHex(Hex(std::string(kQueryReplyHead) + kQueryReplyBody + kImplicitPartitionReply)));
+    EXPECT_EQ(session.sent.back().size(), 121u);
     EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
+
+    TransferHooks transfer;
+    transfer.starting = true;
+    SetDataStreamHooks(HookOwner::FileTransfer, &transfer);
+    ps.QueryReply();
+    SetDataStreamHooks(HookOwner::FileTransfer, nullptr);
+    EXPECT_EQ(Sent(), ToHex(Hex(std::string(kQueryReplyHeadStarting) + kQueryReplyBody + kDdmReply +
+                                kImplicitPartitionReply)));
+    EXPECT_EQ(session.sent.back().size(), 134u); // the longest reply there is
 }
 
 TEST_F(Inbound, SummaryListsTheDdmReplyWhileATransferStarts)
 {
-    struct Starting : IDataStreamHooks {
-        bool FileTransferStarting() override { return true; }
-        std::uint16_t StructuredFieldSize() override { return 0x2000; }
-    } starting;
-    SetDataStreamHooks(HookOwner::FileTransfer, &starting);
-    ps.SetQueryList(Hex("80 95").data(), 2);
-    ps.QueryReply();
+    struct Case {
+        const char* name;
+        const char* list;
+        bool starting;
+        std::uint16_t size;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"starting", "80 95", true, 0x2000, "88 00 06 81 80 80 95 00 0C 81 95 00 00 20 00 20 00 01 01"},
+        {"largest field", "95", true, 32512, "88 00 0C 81 95 00 00 7F 00 7F 00 01 01"},
+        {"smallest field", "80 95", true, 2048, "88 00 06 81 80 80 95 00 0C 81 95 00 00 08 00 08 00 01 01"},
+        {"no transfer", "80 95", false, 0x2000, "88 00 05 81 80 80"},
+        {"no transfer, DDM alone", "95", false, 0x2000, "88 00 04 81 FF"},
+        {"no transfer, with others", "80 88 95", false, 2048, "88 00 06 81 80 80 88 00 07 81 88 00 01 02"},
+    };
+    TransferHooks transfer;
+    SetDataStreamHooks(HookOwner::FileTransfer, &transfer);
+    for (const Case& c : cases) {
+        transfer.starting = c.starting;
+        transfer.size = c.size;
+        const std::vector<std::uint8_t> list = Hex(c.list);
+        ps.SetQueryList(list.data(), list.size());
+        ps.QueryReply();
+        EXPECT_EQ(Sent(), c.sent) << c.name;
+    }
     SetDataStreamHooks(HookOwner::FileTransfer, nullptr);
-    EXPECT_EQ(Sent(), "88 00 06 81 80 80 95 00 0C 81 95 00 00 20 00 20 00 01 01");
 }
 
 TEST_F(Inbound, QueryReplyFollowsTheSettings)
@@ -214,7 +252,6 @@ TEST_F(Inbound, QueryReplyFollowsTheSettings)
                       " 00 08 81 80 80 81 88 A6"
                       " 00 17 81 81 01 00 00 84 00 1B 00 00 02 00 89 00 02 00 85 09 10 0D EC"
                       " 00 07 81 88 00 01 02"
-                      " 00 0C 81 95 00 00 08 00 08 00 01 01"
                       " 00 11 81 A6 00 00 0B 01 00 00 50 00 18 00 84 00 1B");
     Wnd.bAcceptEAB = 1;
     ps.SetQueryList(Hex("85").data(), 1);

@@ -305,7 +305,7 @@ TEST_F(Outbound24x80, QueryWhileLockedAnswersAndKeepsTheKeyboardLocked)
     Run("F3 00 05 01 FF 02");
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0][0], 0x88);
-    EXPECT_EQ(session.sent[0].size(), 133u); // the Summary leaves out DDM while no transfer starts
+    EXPECT_EQ(session.sent[0].size(), 121u); // no DDM reply while no transfer starts
     EXPECT_EQ(session.m_nReadState, RS_RPQ_OUTSTANDING);
     EXPECT_EQ(Wnd.nKeyboardLock, 6);
     EXPECT_FALSE(sink.Posts(WMU_MACRO_STEP));

@@ -1,8 +1,11 @@
 #include "dialogs/ui/connection_settings_dialogs.h"
 
+#include "../support/help_popup.h"
 #include "../support/null_session.h"
 #include "../support/on_modal_open.h"
-#include "../support/string_table_fixture.h"
+#include "../terminal_ui/frame_fixture.h"
+#include "core/ui/session_file_dialogs.h"
+#include "core/file_filters.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
 #include "host/code_page.h"
@@ -28,13 +31,12 @@ public:
     int closes = 0;
 };
 
-class ConnectionDialogs : public ::testing::Test {
+// A TN3270 display session, connected, in the test main frame.
+class ConnectionDialogs : public FrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
-        Wnd.nSessionType = 2;
+        FrameTest::SetUp();
         Wnd.nConnection = 1;
         Wnd.nHostCodePageID = 10009;
         SelectCodePage(10009);
@@ -47,8 +49,14 @@ protected:
         SetText(Wnd.szSessionTitle, "Running.dcnf");
         session.m_nConnectionState = CS_CONNECTED;
         Session = &session;
+        ShowFrame();
+        UpdateWindowTitle();
     }
-    void TearDown() override { Session = nullptr; }
+    void TearDown() override
+    {
+        Session = nullptr;
+        FrameTest::TearDown();
+    }
     CountingSession session;
 };
 
@@ -59,10 +67,10 @@ TEST_F(ConnectionDialogs, OkWithoutAChangeSendsNoDisconnectAndLeavesTheTitleUnma
         EXPECT_EQ(Ctl<QComboBox>(d, 5133).count(), 4);
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+    EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
     EXPECT_EQ(session.closes, 0);
     EXPECT_EQ(Wnd.bModified, 0);
-    EXPECT_EQ(WindowTitle(), "Orvane - Running");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - Running");
 }
 
 TEST_F(ConnectionDialogs, AChangedDeviceNameDisconnectsAndMarks)
@@ -71,11 +79,11 @@ TEST_F(ConnectionDialogs, AChangedDeviceNameDisconnectsAndMarks)
         Ctl<QLineEdit>(d, 5139).setText(" DEV2 ");
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_TRUE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
     EXPECT_EQ(session.closes, 1);
     EXPECT_STREQ(Wnd.szDeviceName, "DEV2");
     EXPECT_EQ(Wnd.bModified, 1);
-    EXPECT_EQ(WindowTitle(), "Orvane - Running *");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - Running *");
 }
 
 TEST_F(ConnectionDialogs, APortOutsideTheRangeKeepsTheDialogOpen)
@@ -83,11 +91,12 @@ TEST_F(ConnectionDialogs, APortOutsideTheRangeKeepsTheDialogOpen)
     for (const char* typed : {"0", "70000"}) {
         OnOpen([typed](QDialog& d) {
             Ctl<QLineEdit>(d, 5136).setText(QString::fromLatin1(typed));
+            AnswerNextBox(QMessageBox::Ok);
             Ctl<QPushButton>(d, 1).click();
             EXPECT_TRUE(d.isVisible()) << typed;
             d.reject();
         });
-        EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+        EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
         EXPECT_EQ(Wnd.nPortNumber, 23);
         EXPECT_EQ(Wnd.bModified, 0);
     }
@@ -105,7 +114,7 @@ TEST_F(ConnectionDialogs, ACodePageChangeIsMadeActiveAtOk)
         Ctl<QComboBox>(d, 5141).setCurrentIndex(index);
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_TRUE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
     EXPECT_EQ(static_cast<std::uint32_t>(Wnd.nHostCodePageID), CodePageTable[index].nID);
     EXPECT_EQ(Wnd.PcToHost['['], CodePageTable[index].pPcToHost['[']);
 }
@@ -124,7 +133,25 @@ TEST_F(ConnectionDialogs, APrinterSessionOffersOnlyThePrinterModel)
         EXPECT_FALSE(Ctl<QCheckBox>(d, 5246).isVisible());
         d.reject();
     });
-    EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
+}
+
+// An SNA printer session shows no model list, and OK stores the empty model.
+TEST_F(ConnectionDialogs, AnSnaPrinterSessionHasNoModelAndOkStoresNone)
+{
+    Wnd.nSessionType = 0;
+    Wnd.nConnection = 0;
+    SetText(Wnd.szModelName, "IBM-3287-1");
+    OnOpen([](QDialog& d) {
+        auto& models = Ctl<QComboBox>(d, 5176);
+        EXPECT_FALSE(models.isVisible());
+        EXPECT_EQ(models.count(), 0);
+        EXPECT_FALSE(Ctl<QCheckBox>(d, 5246).isVisible());
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
+    EXPECT_STREQ(Wnd.szModelName, "");
+    EXPECT_EQ(Wnd.bModified, 1);
 }
 
 TEST_F(ConnectionDialogs, AssociatedPrinterFileIsEnabledWhileChecked)
@@ -138,7 +165,7 @@ TEST_F(ConnectionDialogs, AssociatedPrinterFileIsEnabledWhileChecked)
         EXPECT_TRUE(Ctl<QPushButton>(d, 5164).isEnabled());
         d.reject();
     });
-    EXPECT_FALSE(RunTnSettingsDialog(nullptr, TnInitialFocus::None));
+    EXPECT_FALSE(RunTnSettingsDialog(frame.get(), TnInitialFocus::None));
     EXPECT_EQ(Wnd.bAssociatedPrinterDefined, 0);
 }
 
@@ -147,13 +174,14 @@ TEST_F(ConnectionDialogs, SnaDialogRefusesAnOverflowingTimeoutAndStoresTheLu)
     Wnd.nConnection = 0;
     OnOpen([](QDialog& d) {
         Ctl<QLineEdit>(d, 5159).setText("99999");
+        AnswerNextBox(QMessageBox::Ok);
         Ctl<QPushButton>(d, 1).click();
         EXPECT_TRUE(d.isVisible());
         Ctl<QLineEdit>(d, 5159).setText("30");
         Ctl<QComboBox>(d, 5155).setEditText("LU07");
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunConnectionSettingsDialog(nullptr));
+    EXPECT_TRUE(RunConnectionSettingsDialog(frame.get()));
     EXPECT_STREQ(Wnd.szLUName, "LU07");
     EXPECT_EQ(Wnd.nNoActivityTimeoutMs, 30 * 60000);
     EXPECT_EQ(Wnd.bModified, 1);
@@ -167,14 +195,132 @@ TEST_F(ConnectionDialogs, DeclinedDisconnectKeepsTheSessionAndItsConnectionTypeA
     OnOpen([](QDialog& d) {
         Ctl<QComboBox>(d, 5155).setEditText("LU09");
         Ctl<QCheckBox>(d, 5059).setChecked(true);
+        AnswerNextBox(QMessageBox::Ok); // the recording macro's message
         Ctl<QPushButton>(d, 1).click();
     });
-    EXPECT_TRUE(RunSnaSettingsDialog(nullptr));
+    EXPECT_TRUE(RunSnaSettingsDialog(frame.get()));
     EXPECT_EQ(Session, &session);
     EXPECT_EQ(session.closes, 0);
     EXPECT_EQ(Wnd.nConnection, 0);
     EXPECT_STREQ(Wnd.szLUName, "LU09");
     EXPECT_EQ(Wnd.bModified, 1);
+}
+
+// The switch to playback asks the disconnect question first; No keeps the connection, and
+// with nothing else changed nothing is marked.
+TEST_F(ConnectionDialogs, NoToTheDisconnectQuestionKeepsTheConnectionUnmarked)
+{
+    Wnd.nConnection = 0;
+    Wnd.bPromptOnClose = 1;
+    bool asked = false;
+    OnOpen([&](QDialog& d) {
+        Ctl<QCheckBox>(d, 5059).setChecked(true);
+        QTimer::singleShot(0, [&] {
+            asked = QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 5000);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::No)->click();
+        });
+        Ctl<QPushButton>(d, 1).click();
+    });
+    EXPECT_TRUE(RunSnaSettingsDialog(frame.get()));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Session, &session);
+    EXPECT_EQ(session.closes, 0);
+    EXPECT_EQ(session.m_nConnectionState, CS_CONNECTED);
+    EXPECT_EQ(Wnd.nConnection, 0);
+    EXPECT_EQ(Wnd.bModified, 0);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - Running");
+}
+
+// Every control of either dialog has a help text; F1 on the focused control and a right
+// click on any control show it.
+TEST_F(ConnectionDialogs, F1AndRightClickShowTheHelpOfEachControl)
+{
+    struct Case {
+        const char* what;
+        std::int32_t connection;
+        unsigned f1Control, clickedControl, editableCombo;
+    };
+    for (const Case& c : {Case{"TN3270", 1, 5131, 5134, 5133}, Case{"SNA", 0, 5148, 5059, 5155}}) {
+        Wnd.nConnection = c.connection;
+        std::vector<unsigned> missing;
+        OnOpen([&](QDialog& d) {
+            missing = ControlsWithoutHelp(d, {1, 2});
+            EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(d, c.f1Control))) << c.what;
+            EXPECT_TRUE(F1ShowsHelp(*Ctl<QComboBox>(d, c.editableCombo).lineEdit())) << c.what << ": a combo's edit";
+            EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, c.clickedControl))) << c.what;
+            EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, 5163))) << c.what << ": a disabled control";
+            d.reject();
+        });
+        EXPECT_FALSE(RunConnectionSettingsDialog(frame.get()));
+        EXPECT_EQ(missing, std::vector<unsigned>()) << c.what << ": controls without a help text";
+    }
+}
+
+// The browse buttons of either dialog pick a file of their kind into their edit: a trace
+// file into 1425, which OK does not store, and a printer session file into 5163.
+TEST_F(ConnectionDialogs, TheBrowseButtonsPutTheChosenFileIntoTheirEdit)
+{
+    BuildFileFilters();
+    TempDir dir;
+    struct Case {
+        std::int32_t connection;
+        unsigned browse, edit, titleId;
+        const char* file;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {1, 1426, 1425, 61367, "Logon.trc", "*.trc"},
+        {0, 5165, 1425, 61367, "Logon.trc", "*.trc"},
+        {1, 5164, 5163, 61366, "Printer.pcnf", "*.pcnf"},
+        {0, 5164, 5163, 61366, "Printer.pcnf", "*.pcnf"},
+    };
+    for (const Case& c : cases) {
+        Wnd.nConnection = c.connection;
+        const std::string file = dir.Write(c.file, "");
+        const bool trace = c.edit == 1425;
+        QString shownTitle, filters;
+        OnOpen([&](QDialog& d) {
+            OnOpen<SessionFileDialog>([&](SessionFileDialog& pick) {
+                shownTitle = pick.windowTitle();
+                filters = pick.nameFilters().join(';');
+                pick.selectFile(QString::fromStdString(file));
+                pick.accept();
+            });
+            if (!trace)
+                Ctl<QCheckBox>(d, 5246).click();
+            Ctl<QPushButton>(d, c.browse).click();
+            EXPECT_EQ(Ctl<QLineEdit>(d, c.edit).text().toStdString(), file) << c.browse;
+            if (trace)
+                Ctl<QPushButton>(d, 1).click();
+            else
+                d.reject();
+        });
+        EXPECT_EQ(RunConnectionSettingsDialog(frame.get()), trace);
+        EXPECT_EQ(shownTitle.toStdString(), *LoadResString(c.titleId)) << c.browse;
+        EXPECT_TRUE(filters.contains(c.filter)) << c.browse << ": " << filters.toStdString();
+        EXPECT_EQ(Wnd.bModified, 0) << c.browse;
+        EXPECT_EQ(session.closes, 0) << c.browse;
+    }
+}
+
+// Either dialog opens centred over the main window, whatever its owner.
+TEST_F(ConnectionDialogs, EitherDialogIsCentredOverTheMainWindow)
+{
+    frame->setGeometry(0, 0, 620, 580);
+    QApplication::processEvents();
+    const QPoint centre = frame->frameGeometry().center();
+    for (const std::int32_t connection : {1, 0}) {
+        Wnd.nConnection = connection;
+        QPoint shown;
+        OnOpen([&](QDialog& d) {
+            shown = d.frameGeometry().center();
+            d.reject();
+        });
+        EXPECT_FALSE(RunConnectionSettingsDialog(nullptr));
+        const QPoint off = shown - centre; // a pixel of rounding either way
+        EXPECT_TRUE(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2) << connection << ": " << off.x() << "," << off.y();
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "dialogs/ui/new_session_wizard.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
 #include "core/file_filters.h"
+#include "core/registry.h"
 #include "core/ui/session_file_dialogs.h"
 #include "core/ui/startup_parts.h"
 #include "core/wnd_data.h"
@@ -11,6 +13,7 @@
 #include "platform/private_profile.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -33,6 +36,16 @@ QWizard& AsWizard(QDialog& d)
 }
 
 void Press(QWizard& w, QWizard::WizardButton which) { w.button(which)->click(); }
+
+// The session kind's button (1020 display, 1021 printer) and the transport's (1002 SNA,
+// 1003 TN3270), each with Next.
+void ChooseKindAndTransport(QWizard& w, unsigned kind, unsigned transport)
+{
+    Ctl<QRadioButton>(w, kind).click();
+    Press(w, QWizard::NextButton);
+    Ctl<QRadioButton>(w, transport).click();
+    Press(w, QWizard::NextButton);
+}
 
 // The summary's OK, then the file name typed into Save As and accepted.
 void SummaryThenSaveAs(const std::string& path)
@@ -213,10 +226,7 @@ TEST_F(WizardTest, BackFollowsTheFlowAndAnswersSurviveBackAndNext)
 {
     OnOpen([&](QDialog& d) {
         QWizard& w = AsWizard(d);
-        Ctl<QRadioButton>(w, 1021).click(); // printer
-        Press(w, QWizard::NextButton);
-        Ctl<QRadioButton>(w, 1002).click(); // SNA
-        Press(w, QWizard::NextButton);
+        ChooseKindAndTransport(w, 1021, 1002); // printer, SNA
         EXPECT_EQ(w.currentId(), 3);
         EXPECT_FALSE(Ctl<QComboBox>(*w.currentPage(), 5177).isVisible()); // no SNA printer model
         Press(w, QWizard::BackButton);
@@ -248,9 +258,127 @@ TEST_F(WizardTest, ThePagesRefuseAPortOutsideTheRange)
         Ctl<QLineEdit>(*w.currentPage(), 1413).setText("65536");
         Press(w, QWizard::NextButton);
         EXPECT_EQ(w.currentId(), 2);
+        Press(w, QWizard::BackButton);
+        EXPECT_EQ(w.currentId(), 2) << "Back with a refused port";
+        Ctl<QLineEdit>(*w.currentPage(), 1413).setText("992");
+        Press(w, QWizard::BackButton);
+        EXPECT_EQ(w.currentId(), 1);
+        Press(w, QWizard::NextButton);
+        EXPECT_EQ(Ctl<QLineEdit>(*w.currentPage(), 1413).text(), "992") << "kept by Back";
         Press(w, QWizard::CancelButton);
     });
     EXPECT_FALSE(CreateNewSession(nullptr));
+}
+
+// F1 shows a control's help on the SNA page, whose controls all have texts, and nowhere on
+// the TN3270 page; the pages have no right-click help.
+TEST_F(WizardTest, F1ShowsHelpOnTheSnaPageOnly)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        Press(w, QWizard::NextButton);
+        Press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 2);
+        EXPECT_FALSE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 1410))) << "TN3270 page";
+        EXPECT_FALSE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 5072))) << "TN3270 page";
+        Press(w, QWizard::BackButton);
+        Ctl<QRadioButton>(w, 1002).click(); // SNA
+        Press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 3);
+        missing = ControlsWithoutHelp(*w.currentPage(), {});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 5072))) << "SNA page";
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(*w.currentPage(), 1430))) << "SNA page";
+        EXPECT_FALSE(RightClickShowsHelp(Ctl<QWidget>(*w.currentPage(), 1417))) << "SNA page";
+        Press(w, QWizard::CancelButton);
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "SNA page controls without a help text";
+}
+
+// A choice made on a page survives Back and Next, as the page's own state.
+TEST_F(WizardTest, AChoiceSurvivesBackAndNext)
+{
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        Press(w, QWizard::NextButton);
+        Ctl<QRadioButton>(w, 1002).click(); // SNA
+        Press(w, QWizard::BackButton);
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(w, 1002).isChecked()) << "connection type";
+        Press(w, QWizard::NextButton);
+        EXPECT_EQ(w.currentId(), 3);
+        Press(w, QWizard::NextButton);
+        Press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 5);
+        Ctl<QRadioButton>(*w.currentPage(), 1008).click(); // exit on disconnect: yes
+        Press(w, QWizard::BackButton);
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(*w.currentPage(), 1008).isChecked()) << "exit on disconnect";
+        Press(w, QWizard::CancelButton);
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+}
+
+// A second run starts from the page defaults, whatever the first run answered.
+TEST_F(WizardTest, ASecondRunStartsFromThePageDefaults)
+{
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        ChooseKindAndTransport(w, 1021, 1002); // printer, SNA
+        Press(w, QWizard::NextButton);
+        Ctl<QRadioButton>(*w.currentPage(), 1007).click(); // auto connect: no
+        Press(w, QWizard::NextButton);
+        Ctl<QRadioButton>(*w.currentPage(), 1008).click(); // exit on disconnect: yes
+        Press(w, QWizard::FinishButton);
+        OnOpen([](QDialog& summary) { Ctl<QPushButton>(summary, 2).click(); });
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+    OnOpen([&](QDialog& d) {
+        QWizard& w = AsWizard(d);
+        EXPECT_TRUE(Ctl<QRadioButton>(w, 1020).isChecked()) << "display";
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(w, 1003).isChecked()) << "TN3270";
+        Press(w, QWizard::NextButton);
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(*w.currentPage(), 1008).isChecked()) << "auto connect yes";
+        Press(w, QWizard::NextButton);
+        EXPECT_TRUE(Ctl<QRadioButton>(*w.currentPage(), 1007).isChecked()) << "exit on disconnect no";
+        Press(w, QWizard::CancelButton);
+    });
+    EXPECT_FALSE(CreateNewSession(nullptr));
+}
+
+// Back and Next over the SNA page keep its four models; on either settings page the printer
+// file is enabled exactly while its check box is set, the other page never visited.
+TEST_F(WizardTest, SettingsPagesKeepFourModelsAndEnableThePrinterFileByItsCheck)
+{
+    for (const unsigned connectionButton : {1002u, 1003u}) {
+        Wnd.bAssociatedPrinterDefined = 0;
+        OnOpen([&](QDialog& d) {
+            QWizard& w = AsWizard(d);
+            Press(w, QWizard::NextButton);
+            Ctl<QRadioButton>(w, connectionButton).click();
+            for (int visit = 0; visit < 3; ++visit) {
+                Press(w, QWizard::NextButton);
+                Press(w, QWizard::NextButton);
+                Press(w, QWizard::BackButton);
+                Press(w, QWizard::BackButton);
+            }
+            Press(w, QWizard::NextButton);
+            QWidget& page = *w.currentPage();
+            EXPECT_EQ(Ctl<QComboBox>(page, connectionButton == 1002 ? 5177 : 1411).count(), 4) << connectionButton;
+            auto& check = Ctl<QCheckBox>(page, 5246);
+            EXPECT_FALSE(check.isChecked());
+            for (int click = 0; click < 2; ++click) {
+                for (unsigned id : {5163u, 5164u, 5062u})
+                    EXPECT_EQ(Ctl<QWidget>(page, id).isEnabled(), check.isChecked()) << connectionButton << " " << id;
+                check.click();
+            }
+            Press(w, QWizard::CancelButton);
+        });
+        EXPECT_FALSE(CreateNewSession(nullptr));
+    }
 }
 
 struct OfferCase {
@@ -271,7 +399,6 @@ TEST(StartupOffer, FakeDialogsShowTheOfferedWay)
     for (const auto& c : cases) {
         std::string shown;
         StartupOffer offer;
-        offer.canCreate = StartupCanCreateNewSession();
         offer.firstRun = c.firstRun;
         offer.newSessionDisabled = c.disabled;
         offer.runFirstRunDialog = [&] { shown += 'F'; return c.firstRunOk; };
@@ -280,6 +407,40 @@ TEST(StartupOffer, FakeDialogsShowTheOfferedWay)
         offer.newSession = [&] { shown += 'W'; return true; };
         OfferSessionAtStartup(offer);
         EXPECT_EQ(shown, c.shown) << c.what;
+    }
+}
+
+// The first run, as the start-up's second phase sees it: "FirstTime" still non-zero after
+// the start-up's write of 0 (which a store that cannot be replaced keeps), and no session
+// file of the sessions prefix in the user folder.
+TEST_F(WizardTest, TheFirstRunNeedsFirstTimeStillSetAndNoSessionFileOfThePrefix)
+{
+    struct Case {
+        const char* what;
+        bool set, clearedAtStart;
+        const char* file; // in the user folder
+        bool firstRun;
+    };
+    const Case cases[] = {
+        {"set, an empty folder", true, false, nullptr, true},
+        {"written as 0 by the start-up", true, true, nullptr, false},
+        {"never set", false, false, nullptr, false},
+        {"a display file of the prefix", true, false, "Orvane Sessions Host.dcnf", false},
+        {"a printer file of the prefix", true, false, "Orvane Sessions Host.pcnf", false},
+        {"an old file of the prefix", true, false, "Orvane Sessions.cnf", false},
+        {"another session file", true, false, "Host.dcnf", true},
+    };
+    for (const Case& c : cases) {
+        TempDir user;
+        Wnd.strUserDir = user.path().string() + "/";
+        if (c.file)
+            user.Write(c.file, "");
+        std::filesystem::remove_all(dir.File("machine"));
+        if (c.set)
+            WriteRegistryDword(RegRoot::Machine, kParametersKey, "FirstTime", 1);
+        if (c.clearedAtStart)
+            SetFirstTime();
+        EXPECT_EQ(StartupIsFirstRun(), c.firstRun) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/ui/shortcut_options_dialog.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
@@ -52,6 +53,19 @@ TEST_F(ShortcutOptions, OkStoresTheBoxesAndTheFolderCancelNothing)
     });
     EXPECT_FALSE(RunShortcutOptionsDialog(nullptr));
     EXPECT_EQ(LoadShortcutLocations().bits, kShortcutDesktop | kShortcutCustomFolder);
+}
+
+TEST_F(ShortcutOptions, F1AndRightClickShowTheHelpOfEachControl)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&](QDialog& d) {
+        missing = ControlsWithoutHelp(d, {1, 2});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QWidget>(d, 5189)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QWidget>(d, 5183))); // disabled while 5193 is clear
+        d.reject();
+    });
+    EXPECT_FALSE(RunShortcutOptionsDialog(nullptr));
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
 }
 
 } // namespace

@@ -36,9 +36,10 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
 // Records the device calls as text: "begin <title>", "text c,l <text>", "page", "end".
 class RecordingDevice : public IPrintDevice {
 public:
-    bool Begin(const std::string& title) override
+    bool Begin(const std::string& title, const PrintDeviceSetup& setup) override
     {
         calls.push_back("begin " + title);
+        setups.push_back(setup);
         return accept;
     }
     int LinesPerPage() const override { return lines; }
@@ -53,6 +54,7 @@ public:
     }
     void End() override { calls.push_back("end"); }
     std::vector<std::string> calls;
+    std::vector<PrintDeviceSetup> setups; // one per begin
     bool accept = true;
     int lines = 60;
 };

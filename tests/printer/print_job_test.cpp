@@ -1,7 +1,9 @@
 #include "print_job_fixture.h"
 
 #include "host/presentation_space.h"
+#include "printer/printer_properties.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -104,6 +106,27 @@ TEST_F(PrintJobTest, PrinterGetsOverprintBackspaceAndPages)
                                                       "text 0,0 P2", "end"}));
 }
 
+// The device opens its document on a copy of the session's printer, taken at the start.
+TEST_F(PrintJobTest, DocumentStartsOnACopyOfThePrinterSettings)
+{
+    SetText(Wnd.szPrintTo, "Printer");
+    SetText(Wnd.szPrinterName, "laser");
+    Wnd.nPrinterCopies = 3;
+    Wnd.nPrinterOrientation = 2;
+    NewPrinterProperties(Wnd.pPrinterDevMode, Wnd.nPrinterDevModeSize, "laser", 3, 2);
+    PrintJob job(&device);
+    Job(job, {E("A")});
+    delete[] Wnd.pPrinterDevMode;
+    Wnd.pPrinterDevMode = nullptr;
+    Wnd.nPrinterDevModeSize = 0;
+    ASSERT_EQ(device.setups.size(), 1u);
+    const PrintDeviceSetup& s = device.setups[0];
+    EXPECT_EQ(s.printerName, "laser");
+    EXPECT_EQ(s.copies, 3);
+    EXPECT_EQ(s.orientation, 2);
+    EXPECT_EQ(ReadPrinterProperties(s.properties.data(), std::int32_t(s.properties.size())).device, "laser");
+}
+
 TEST_F(PrintJobTest, FailedPrinterStartGivesSenseAndNoDocument)
 {
     SetText(Wnd.szPrintTo, "Printer");
@@ -156,6 +179,55 @@ TEST_F(PrintJobTest, DscLinesOfTheWccLength)
     EXPECT_EQ(text.substr(40, 2), "\r\n");
     EXPECT_EQ(text.substr(2 * 42 + 20, 22), std::string(20, ' ') + "\r\n");
     Wnd.nDSCLineLength = 0;
+}
+
+struct LogLines : IDataStreamHooks {
+    void Log(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// The record's and the output's first 32 bytes follow their log lines, 16 to a line.
+TEST_F(PrintJobTest, TracedRecordsAreLoggedWithTheirFirstBytesInHex)
+{
+    LogLines log;
+    SetDataStreamHooks(HookOwner::Log, &log);
+    Wnd.bTrace = 1;
+    Bytes record(40, 0xC1); // "A" x 17, NL, "A" x 22
+    record[17] = 0x15;
+    PrintJob job(&device);
+    job.DecodeSCSData(record.data(), record.size(), true, false);
+    Wnd.bTrace = 0;
+    SetDataStreamHooks(HookOwner::Log, nullptr);
+    auto hex = [](const char* byte, int n) {
+        std::string line;
+        for (int i = 0; i < n; ++i)
+            line += byte;
+        return line;
+    };
+    const auto in = std::find(log.lines.begin(), log.lines.end(), "Decoding SCS Data: 40 bytes");
+    ASSERT_GE(log.lines.end() - in, 3);
+    EXPECT_EQ(in[1], hex(" C1", 16));
+    EXPECT_EQ(in[2], " C1 15" + hex(" C1", 14)) << "32 bytes at the most";
+    const auto out = std::find(log.lines.begin(), log.lines.end(), "DecodSCSData returned 41 bytes");
+    ASSERT_GE(log.lines.end() - out, 3);
+    EXPECT_EQ(out[1], hex(" 41", 16));
+    EXPECT_EQ(out[2], " 41 0D 0A" + hex(" 41", 13)) << "the output in the PC code page";
+    EXPECT_TRUE(log.lines.end() - out == 3 || out[3].rfind(" ", 0) != 0);
+}
+
+TEST_F(PrintJobTest, TracedPrinterTextIsLoggedWithItsBytesInHex)
+{
+    SetText(Wnd.szPrintTo, "Printer");
+    LogLines log;
+    SetDataStreamHooks(HookOwner::Log, &log);
+    Wnd.bTrace = 1;
+    PrintJob job(&device);
+    Job(job, {E("ABC")});
+    Wnd.bTrace = 0;
+    SetDataStreamHooks(HookOwner::Log, nullptr);
+    const auto at = std::find(log.lines.begin(), log.lines.end(), "Outputting printer text: 3 bytes");
+    ASSERT_GE(log.lines.end() - at, 2);
+    EXPECT_EQ(at[1], " 41 42 43");
 }
 
 } // namespace

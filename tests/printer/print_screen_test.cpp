@@ -56,9 +56,12 @@ TEST_F(PrintScreenTest, RowsEndInCrLfWithAttributesHiddenCellsAndNullsBlank)
 
 class MarkedView : public IKeyboardView {
 public:
-    std::optional<CellRange> MarkedRange() const override { return CellRange{2, 1, 4, 1}; }
+    std::optional<CellRange> MarkedRange() const override { return range; }
+    CellRange range{2, 1, 4, 1};
 };
 
+// Each marked row is printed the screen's full width: blanks left and right of the
+// rectangle, which keeps its columns.
 TEST_F(PrintScreenTest, TheViewsMarkedRectangleIsPrintedInPlaceOfTheScreen)
 {
     for (std::uint32_t a = 0; a < 16; ++a)
@@ -66,7 +69,10 @@ TEST_F(PrintScreenTest, TheViewsMarkedRectangleIsPrintedInPlaceOfTheScreen)
     MarkedView view;
     SetKeyboardView(&view);
     ASSERT_TRUE(PrintScreenToFile());
-    EXPECT_EQ(dir.Read("screen.txt"), "klm");
+    EXPECT_EQ(dir.Read("screen.txt"), "  klm   ");
+    view.range = CellRange{0, 0, 1, 1};
+    ASSERT_TRUE(PrintScreenToFile());
+    EXPECT_EQ(dir.Read("screen.txt"), "ab      \r\nij      ");
     EXPECT_EQ(PrintScreenText(), "abcdefgh\r\nijklmnop\r\n") << "the screen itself is unchanged";
     SetKeyboardView(nullptr);
     ASSERT_TRUE(PrintScreenToFile());
@@ -119,15 +125,18 @@ TEST_F(PrintScreenTest, AMarkedSelectionGoesToTheFileAndAppendKeepsEachOneAfterT
     EXPECT_EQ(dir.Read("screen.txt"), "AB\r\n+D" "AB\r\n+D" + std::string(8, ' ') + "\r\n    A   \r\n");
 }
 
+// An underlined blank keeps its underline: an empty input field prints as its line.
 TEST_F(PrintScreenTest, RowsKeepWhichCellsAreUnderlined)
 {
     Cell(0, 'Y', ATTR_FIELD);
     Cell(1, 'U', ATTR_UNDERSCORE);
     Cell(2, 'V');
+    Cell(3, ' ', ATTR_UNDERSCORE);
+    Cell(4, 0, ATTR_UNDERSCORE);
     const std::vector<PrintedRow> rows = PrintScreenRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text, " UV     ");
-    EXPECT_EQ(rows[0].underlined, std::vector<bool>({false, true, false, false, false, false, false, false}));
+    EXPECT_EQ(rows[0].underlined, std::vector<bool>({false, true, false, true, true, false, false, false}));
 }
 
 TEST(GraphicSubstitute, EachGraphicCodeWritesItsPlainCharacterOrNothing)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -126,6 +128,9 @@ TEST_F(PrinterSettingsTest, PrintScreenSetupStoresTheChoiceAndKeepsTheBlockWithI
     } cases[] = {
         {"OK without changes", PrintScreenBlock("laser", 200), [](PrintScreenChoice&) {}, false,
          [](const CWndData& s) { return StoredBlock(s) == PrintScreenBlock("laser", 200); }},
+        {"OK without changes keeps a block of another device", PrintScreenBlock("inkjet", 200),
+         [](PrintScreenChoice&) {}, false,
+         [](const CWndData& s) { return StoredBlock(s) == PrintScreenBlock("inkjet", 200); }},
         {"copies into the settings and the block", PrintScreenBlock("laser", 200),
          [](PrintScreenChoice& c) { c.copies = 5; }, true,
          [](const CWndData& s) { return s.nPrintScreenCopies == 5 && PrintScreenProperties(s).copies == 5; }},
@@ -204,6 +209,15 @@ TEST_F(PrinterSettingsTest, PrintScreenSetupStoresTheChoiceAndKeepsTheBlockWithI
     }
 }
 
+// Only a change of printer clears a block that names another device; OK alone keeps it.
+TEST_F(PrinterSettingsTest, SendToPageKeepsTheBlockWhileThePrinterStays)
+{
+    NewPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize, "inkjet", 1, kPortrait);
+    EXPECT_FALSE(StoreSendToPage(SendToFromSettings(w), w));
+    EXPECT_EQ(w.bModified, 0);
+    EXPECT_EQ(ReadPrinterProperties(w.pPrinterDevMode, w.nPrinterDevModeSize).device, "inkjet");
+}
+
 TEST_F(PrinterSettingsTest, PreferencesPageMarksModifiedOnlyOnAChange)
 {
     PreferencesChoice same = PreferencesFromSettings(w);
@@ -229,6 +243,36 @@ TEST_F(PrinterSettingsTest, AMissingPrinterFallsBackToTheDefaultAndIsSaved)
     SetText(w.szPrintScreenPrinterName, "gone");
     EXPECT_TRUE(FallBackToDefaultPrinter({"inkjet"}, "inkjet", true, w));
     EXPECT_EQ(std::string(w.szPrintScreenPrinterName), "inkjet");
+}
+
+// The printer thread copies the device settings while the settings page changes printers:
+// every copy is one whole state, its block that of its printer.
+TEST_F(PrinterSettingsTest, DeviceSetupIsCopiedWholeWhileThePageStoresAnotherPrinter)
+{
+    std::atomic<bool> done{false};
+    std::thread page([&] {
+        for (int i = 0; i < 400; ++i) {
+            SendToChoice c = SendToFromSettings(w);
+            c.printerName = i % 2 ? "laser" : "inkjet";
+            c.copies = i % 2 ? 1 : 2;
+            StoreSendToPage(c, w);
+        }
+        done = true;
+    });
+    int copies = 0;
+    while (!done) {
+        const PrintDeviceSetup setup = PrinterDeviceSetup(w);
+        const PrinterProperties p = ReadPrinterProperties(setup.properties.data(), std::int32_t(setup.properties.size()));
+        ASSERT_EQ(p.device, setup.printerName);
+        ASSERT_EQ(setup.copies, setup.printerName == "inkjet" ? 2 : 1);
+        ++copies;
+    }
+    page.join();
+    EXPECT_GT(copies, 0);
+    const PrintDeviceSetup last = PrinterDeviceSetup(w);
+    EXPECT_EQ(last.printerName, "laser");
+    EXPECT_EQ(last.orientation, kPortrait);
+    EXPECT_EQ(ReadPrinterProperties(last.properties.data(), std::int32_t(last.properties.size())).device, "laser");
 }
 
 TEST(PrinterPropertiesBlock, FieldsSitAtTheirOffsetsAndDriverBytesStay)

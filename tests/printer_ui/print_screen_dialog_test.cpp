@@ -4,8 +4,10 @@
 #include "private_cups.h"
 
 #include "core/ui/session_file_dialogs.h"
+#include "core/ui/window_helpers.h"
 #include "core/wnd_data.h"
 #include "printer/printer_properties.h"
+#include "platform/string_table.h"
 #include "printer/ui/print_screen_dialog.h"
 #include "tests/core/fake_ui_sink.h"
 #include "tests/support/on_modal_open.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
@@ -177,7 +180,13 @@ TEST_F(PrintScreenDialogTest, BrowseChoosesThePrintFile)
 TEST_F(PrintScreenDialogTest, F1AndTheOrientationRadiosRightClickShowTheirHelp)
 {
     bool f1 = false, portrait = false, landscape = false;
+    std::vector<std::string> missing;
     Run([&](QDialog& d) {
+        for (QWidget* control : d.findChildren<QWidget*>(QRegularExpression("^ctl\\d+$"))) {
+            const unsigned id = control->objectName().mid(3).toUInt();
+            if (id != 1 && id != 2 && !LoadResString(HelpIdOf(id)))
+                missing.push_back(std::to_string(id)); // OK and Cancel have none
+        }
         QWidget& printers = Ctl<QComboBox>(d, 5195);
         printers.setFocus();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -197,6 +206,7 @@ TEST_F(PrintScreenDialogTest, F1AndTheOrientationRadiosRightClickShowTheirHelp)
     EXPECT_TRUE(f1);
     EXPECT_TRUE(portrait);
     EXPECT_TRUE(landscape);
+    EXPECT_TRUE(missing.empty()) << "controls without help: " << ::testing::PrintToString(missing);
 }
 
 } // namespace

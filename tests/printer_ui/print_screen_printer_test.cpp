@@ -13,6 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "terminal/ui/screen_fonts.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <regex>
@@ -25,6 +26,16 @@ std::string PdfInfo(const std::string& pdf, const char* field)
     const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>&1");
     return std::regex_search(info, m, std::regex(std::string(field) + ":\\s+([^\\n]*)")) ? std::string(m[1]) : "";
 }
+
+// Whether a box was shown under an override (wait) cursor.
+struct CursorWatchingSink : FakeUiSink {
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type, bool wait) override
+    {
+        waitCursorAtBox = waitCursorAtBox || QGuiApplication::overrideCursor() != nullptr;
+        return FakeUiSink::MessageBox(text, caption, type, wait);
+    }
+    bool waitCursorAtBox = false;
+};
 
 class PrintScreenPrinterTest : public ::testing::Test {
 protected:
@@ -54,7 +65,7 @@ protected:
     }
 
     PrivateCups* cups = &SharedPrivateCups();
-    FakeUiSink sink;
+    CursorWatchingSink sink;
     int firstJob = 1;
 };
 
@@ -102,6 +113,8 @@ TEST_F(PrintScreenPrinterTest, APrinterThatIsNoQueueOrNoSetupIsReportedAndPrints
     EXPECT_EQ(sink.boxes[0].text, LoadResString(61210).value_or("<missing>"));
     EXPECT_EQ(sink.boxes[1].text, LoadResString(61211).value_or("<missing>"));
     EXPECT_EQ(cups->JobCount(), firstJob - 1);
+    EXPECT_FALSE(sink.waitCursorAtBox) << "the normal cursor is back before a box";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The longest run of dark pixels in any pixel row of the first page at 300 dpi.

@@ -258,6 +258,80 @@ TEST_F(SnaSessionTest, ABidInBracketIsAnsweredAckneg0813AndNotHeldAgainstTheNext
     EXPECT_EQ(FmiGet16(rsp.h.sense1), 0);
 }
 
+// A printer LU of LU type 1: the chains' SCS records and the ends of their jobs.
+class ScsPrinterTest : public SnaSessionTest {
+protected:
+    struct Records : IDataStreamHooks {
+        void DecodeSCSData(const std::uint8_t* data, std::size_t length, bool beginJob, bool endJob) override
+        {
+            std::string text = beginJob ? "begin " : "";
+            for (std::size_t i = 0; i < length; ++i)
+                text += char(data[i]);
+            std::lock_guard<std::mutex> guard(lock);
+            calls.push_back(endJob ? text + "end" : text);
+        }
+        std::vector<std::string> Calls()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return calls;
+        }
+        std::mutex lock;
+        std::vector<std::string> calls;
+    };
+
+    std::string ClientIni() const override
+    {
+        return "[LU 1]\nName=PRT1\nType=printer\nLink=test\n[LU 2]\nName=DISP1\nLink=test\n";
+    }
+    void SetUp() override
+    {
+        SnaSessionTest::SetUp();
+        Wnd.nSessionType = 0; // a printer; the BIND makes it LU type 1
+        SetText(Wnd.szLUName, "PRT1");
+        SetDataStreamHooks(HookOwner::Printer, &records);
+        OpenSscp();
+        Bind(1, 256, true, true);
+    }
+    void EndOfBracket()
+    {
+        FmiMessage* status = From(FMI_STATUS_CONTROL, FMI_Q_SC_STATUS, 0, false);
+        status->code = FMI_SS_BETB;
+        Inject(status);
+    }
+    static Bytes Ru(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+    Records records;
+};
+
+TEST_F(ScsPrinterTest, EndOfBracketEndsTheJobOnce)
+{
+    InjectData(Ru("A"), 0x48);  // first RU, begin bracket
+    InjectData(Ru("B"), 0x20);  // last RU
+    InjectData(Ru("C"), 0x60);  // a second chain of the bracket
+    EXPECT_EQ(records.Calls(), (std::vector<std::string>{"begin AB", "C"})) << "no end inside the bracket";
+    EndOfBracket();
+    EndOfBracket();
+    EXPECT_EQ(records.Calls(), (std::vector<std::string>{"begin AB", "C", "end"}));
+}
+
+TEST_F(ScsPrinterTest, WithoutABracketTheFirstChainBeginsTheJob)
+{
+    InjectData(Ru("X"), 0x60);
+    InjectData(Ru("Y"), 0x60);
+    EndOfBracket();
+    InjectData(Ru("Z"), 0x60);
+    EXPECT_EQ(records.Calls(), (std::vector<std::string>{"begin X", "Y", "end", "begin Z"}));
+}
+
+TEST_F(ScsPrinterTest, ABracketBeganWhileAJobIsOpenEndsThatJobFirst)
+{
+    InjectData(Ru("ONE"), 0x68);
+    InjectData(Ru("TWO"), 0x68);
+    EndOfBracket();
+    InjectData(Ru("THREE"), 0x68);
+    EXPECT_EQ(records.Calls(), (std::vector<std::string>{"begin ONE", "end", "begin TWO", "end", "begin THREE"}));
+}
+
 TEST_F(SnaSessionTest, ASignalIsAnsweredWithAnEmptyRuAndNoAcknowledgement)
 {
     OpenSscp();

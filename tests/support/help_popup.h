@@ -1,5 +1,5 @@
-// Whether a context-help popup (QWhatsThis) is on the screen; F1 and a right click on a
-// control, and the controls of a dialog that have no help text.
+// Whether a context-help popup (QWhatsThis) is on the screen, and the F1 and right-click
+// steps that bring one up.
 #pragma once
 
 #include "core/ui/window_helpers.h"
@@ -12,8 +12,7 @@
 #include <QString>
 #include <QWhatsThis>
 #include <QWidget>
-#include <algorithm>
-#include <initializer_list>
+#include <set>
 #include <vector>
 
 inline bool HelpPopupShown()
@@ -24,7 +23,7 @@ inline bool HelpPopupShown()
     return false;
 }
 
-// Whether F1 on `control`, focused, brings up a popup; the popup is closed again.
+// F1 on `control`, focused first: whether it showed a popup (hidden again).
 inline bool F1ShowsHelp(QWidget& control)
 {
     control.setFocus();
@@ -35,24 +34,24 @@ inline bool F1ShowsHelp(QWidget& control)
     return shown;
 }
 
-// Whether a right click on `control` brings up a popup; the popup is closed again.
+// A right click on `control`: whether it showed a popup (hidden again).
 inline bool RightClickShowsHelp(QWidget& control)
 {
-    const QPoint at(3, 3);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, at, control.mapToGlobal(at));
+    const QPoint at = control.mapToGlobal(QPoint(3, 3));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), at);
     QApplication::sendEvent(&control, &click);
     const bool shown = HelpPopupShown();
     QWhatsThis::hideText();
     return shown;
 }
 
-// The ids of the "ctl<id>" controls of `dialog` whose help text is missing, `skip` left out.
-inline std::vector<unsigned> ControlsWithoutHelp(const QWidget& dialog, std::initializer_list<unsigned> skip)
+// The ids of the controls "ctl<id>" below `root` that have no help text, `except` aside.
+inline std::vector<unsigned> ControlsWithoutHelp(const QWidget& root, const std::set<unsigned>& except)
 {
     std::vector<unsigned> missing;
-    for (QWidget* control : dialog.findChildren<QWidget*>(QRegularExpression("^ctl\\d+$"))) {
+    for (QWidget* control : root.findChildren<QWidget*>(QRegularExpression("^ctl\\d+$"))) {
         const unsigned id = control->objectName().mid(3).toUInt();
-        if (std::find(skip.begin(), skip.end(), id) == skip.end() && !LoadResString(HelpIdOf(id)))
+        if (!except.count(id) && !LoadResString(HelpIdOf(id)))
             missing.push_back(id);
     }
     return missing;

@@ -15,27 +15,13 @@ x_start_emulator "$build"
 sleep 3 # connect, negotiate, first screen
 x_focus
 
-shown() { # the title of a visible window named exactly $1, waited for
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-gone() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 snap() { xwd -silent -id "$win" | tail -c +2000 | md5sum; }
 
 open_colours() {
   xdotool key alt+s
   sleep 0.3
   xdotool key o
-  shown 'Colour Settings' || fail "the colour dialog did not open"
+  x_dialog '^Colour Settings$' >/dev/null || fail "the colour dialog did not open"
   sleep 0.3
 }
 
@@ -49,28 +35,23 @@ xdotool key Tab space # first row, first palette button: white text
 sleep 0.5
 [ "$(snap)" != "$before" ] || fail "the colour was not previewed"
 xdotool key Escape
-gone 'Colour Settings' || fail "Escape did not close the dialog"
+x_gone '^Colour Settings$' || fail "Escape did not close the dialog"
 x_focus # the cursor is drawn as it was only while the view has the focus again
 [ "$(snap)" = "$before" ] || fail "Escape did not restore the screen"
 cmp -s "$colors" "$tmp/colors.before" || fail "Escape changed Colors.ini"
 
 open_colours
 xdotool key Tab space alt+a
-shown 'Save Colour Scheme As' || fail "Save As did not ask for a name"
+x_dialog '^Save Colour Scheme As$' >/dev/null || fail "Save As did not ask for a name"
 xdotool type --delay 40 Night
 xdotool key Return
-shown 'Colour Settings - Night' || fail "the scheme was not saved as Night"
+x_dialog '^Colour Settings - Night$' >/dev/null || fail "the scheme was not saved as Night"
 xdotool search --onlyvisible --name '^Colour Settings - Night$' windowfocus --sync 2>/dev/null || true
 sleep 0.3 # no window manager gives the focus back when the name dialog closes
 xdotool key Return
-gone 'Colour Settings - Night' || fail "OK did not close the dialog"
+x_gone '^Colour Settings - Night$' || fail "OK did not close the dialog"
 expected=$(printf '[Night]\r\nProtected Alpha (normal)=16777215,0\r\nProtected Alpha (intense)=16777215,0\r\nProtected Numeric (normal)=16776960,0\r\nProtected Numeric (intense)=16777215,0\r\nUnprotected Alpha (normal)=16776960,0\r\nUnprotected Alpha (intense)=255,0\r\nUnprotected Numeric (normal)=16776960,0\r\nUnprotected Numeric (intense)=255,0\r\nBlue=16711680,0\r\nRed=255,0\r\nPink=16711935,0\r\nGreen=65280,0\r\nTurquoise=16776960,0\r\nYellow=65535,0\r\nWhite=16777215,0\r\nOIA=16776960,0\r\nHotSpots=0,16777215\r\nCrosshairs=16777215\r\nBackground=0\r\nSingle background=1\r\n' | od -c)
 [ "$(od -c <"$colors")" = "$expected" ] || { od -c "$colors" >&2; fail "Colors.ini does not hold the Night section"; }
 
-x_focus
-xdotool key alt+f
-sleep 0.3
-xdotool key s
-for _ in $(seq 50); do grep -q $'^Scheme=Night\r$' "$tmp/session.dcnf" && break; sleep 0.1; done
-grep -q $'^Scheme=Night\r$' "$tmp/session.dcnf" || fail "File > Save did not store Scheme=Night"
+x_menu_until f s grep -q $'^Scheme=Night\r$' "$tmp/session.dcnf" || fail "File > Save did not store Scheme=Night"
 echo "ok: preview undone by Escape, Night saved and stored in the session"

@@ -26,20 +26,13 @@ x_start_display
 # The frame fits the whole 24 x 80 screen: a scrolled view would hide the bottom rows.
 x_start_emulator "$build" '[Color]\r\nScheme=Spots\r\n[HotSpots]\r\nUseHotSpots=True\r\nUseStandardColors=False\r\nScheme=Exit\r\n[Window]\r\nAutoWindowSize=True\r\n'
 
-# poll TRIES COMMAND...: COMMAND until it succeeds, every 0.1 s, at most TRIES times.
-poll() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 # buttons X Y W H: "<pixels> <min x> <min y> <max x> <max y>" of the button face there.
 buttons() { "$build/bin/screen_pixels" count "$1" "$2" "$3" "$4" "$face"; }
 drawn() { read -r n x0 y0 x1 y1 <<<"$(buttons "$@")" && [ "$n" -gt 0 ]; }
 
 # The first screen: the button covers "PF3 Exit", 8 cells from column 3 (counted from 1) of
 # row 23; the face is the button less its 1-pixel edges, the shadow and the black line.
-poll 150 drawn 0 0 1280 1024 || fail "no hot-spot button is drawn"
+x_poll 150 drawn 0 0 1280 1024 || fail "no hot-spot button is drawn"
 cw=$(( (x1 - x0 + 4) / 8 ))
 ch=$(( y1 - y0 + 4 ))
 if [ "$cw" -le 3 ] || [ "$ch" -le 5 ]; then fail "the button is $((x1 - x0 + 1)) x $((y1 - y0 + 1)) pixels"; fi
@@ -55,7 +48,7 @@ shown=$(title)
 next_screen() {
   local was=$shown
   changed() { shown=$(title) && [ "$shown" != "$was" ]; }
-  poll 100 changed || fail "the host's next screen did not come ($1)"
+  x_poll 100 changed || fail "the host's next screen did not come ($1)"
 }
 menu() { xdotool key --delay 100 alt+e "$1"; } # Edit menu, then the item's letter
 
@@ -67,7 +60,7 @@ xdotool mousemove $(( (ax + bx) / 2 )) $(( (ay + by) / 2 )) sleep 0.1 mousemove 
 menu c
 want=$(printf 'ABC\r\nDEF\r\n' | od -An -c | tr -s ' ')
 copied() { got=$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ') && [ "$got" = "$want" ]; }
-poll 50 copied || fail "the clipboard holds '${got:-}', not '$want'"
+x_poll 50 copied || fail "the clipboard holds '${got:-}', not '$want'"
 
 paste_and_enter() { # clipboard text (printf format), what it is; Edit > Paste, then Enter
   # shellcheck disable=SC2059
@@ -76,7 +69,7 @@ paste_and_enter() { # clipboard text (printf format), what it is; Edit > Paste, 
   # shellcheck disable=SC2059
   want=$(printf "$1" | od -An -c)
   offered() { got=$(xclip -o -selection clipboard 2>/dev/null | od -An -c) && [ "$got" = "$want" ]; }
-  poll 50 offered || fail "xclip does not offer the text to paste"
+  x_poll 50 offered || fail "xclip does not offer the text to paste"
   menu p
   xdotool key Return
   next_screen "$2"
@@ -87,7 +80,7 @@ paste_and_enter 'X\001Y\033Z\021' "control characters" # they are dropped
 
 # Screen 4 shows "LOGON" (row 19, from 0) and "PF1=Help" (row 20) as buttons too.
 row_area 19
-poll 100 drawn "${area[@]}" || fail "no button over LOGON"
+x_poll 100 drawn "${area[@]}" || fail "no button over LOGON"
 read -r px py <<<"$(cell 3 19)"
 xdotool mousemove "$px" "$py" click 1
 next_screen "LOGON<Enter> typed"

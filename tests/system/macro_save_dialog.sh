@@ -16,42 +16,27 @@ sleep 3 # connect, negotiate, logon screen
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 sleep 0.3
 
-dialog() {
-  for _ in $(seq 50); do
-    d=$(xdotool search --onlyvisible --name '^Save Macro$' 2>/dev/null | head -1 || true)
-    [ -n "$d" ] && { echo "$d"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-gone() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Save Macro$' >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 xdotool key --delay 100 alt+m r
 sleep 0.5
 xdotool type --delay 60 hi
 xdotool key --delay 100 alt+m e
-d=$(dialog) || fail "stopping the recording opened no save dialog"
+d=$(x_dialog '^Save Macro$') || fail "stopping the recording opened no save dialog"
 xdotool windowfocus --sync "$d" 2>/dev/null || true
 xdotool key alt+r
-gone || fail "the continue button did not close the dialog"
+x_gone '^Save Macro$' || fail "the continue button did not close the dialog"
 [ -z "$(ls -A "$tmp/macros")" ] || fail "continuing saved a file"
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 sleep 0.3
 xdotool type --delay 60 '!'
 xdotool key --delay 100 alt+m e
-d=$(dialog) || fail "the second stop opened no save dialog"
+d=$(x_dialog '^Save Macro$') || fail "the second stop opened no save dialog"
 xdotool windowfocus --sync "$d" 2>/dev/null || true
 xdotool type --delay 40 Greeting
 xdotool key Tab
 xdotool type --delay 40 'Says hi'
 xdotool key Return
-gone || fail "Save did not close the dialog"
+x_gone '^Save Macro$' || fail "Save did not close the dialog"
 
 mac=$tmp/macros/Greeting.mac
 for _ in $(seq 30); do [ -s "$mac" ] && break; sleep 0.1; done

@@ -24,22 +24,6 @@ cp "$running" "$tmp/running.before"
 app=$!
 pids+=("$app")
 
-window() { # window NAME-PATTERN: the visible window's id, waiting for it
-  local w=""
-  for _ in $(seq 100); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-gone() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
 probes=0
 probe() { # probe WHEN: the running session answers Read Buffer in CCSID 500, responses on
@@ -55,14 +39,14 @@ probe() { # probe WHEN: the running session answers Read Buffer in CCSID 500, re
   grep -q "1D [0-9A-F][0-9A-F] C1 4A 5A B0 C2" <<<"$recs" || fail "$1: the screen came back in another code page: $recs"
 }
 
-win=$(window '^Orvane - Running$') || fail "no emulator window"
+win=$(x_dialog '^Orvane - Running$') || fail "no emulator window"
 sleep 3 # connect, negotiate, the first screen and its response
 probe "before the wizard"
 
 # the wizard with its defaults and host name "h"
 focus "$win"
 xdotool key --delay 150 alt+f Return # New Session, the first item ("n" is also Open in New Window)
-wiz=$(window "^Create a new session$") || { for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done; fail "File > New Session opened no wizard"; }
+wiz=$(x_dialog "^Create a new session$") || { for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done; fail "File > New Session opened no wizard"; }
 focus "$wiz"
 xdotool key Return # display session
 sleep 0.3
@@ -74,16 +58,16 @@ sleep 0.3
 xdotool key Return # connect automatically: yes
 sleep 0.3
 xdotool key Return # exit on disconnect: no; Finish
-summary=$(window '^New Session Summary$') || fail "Finish showed no summary"
+summary=$(x_dialog '^New Session Summary$') || fail "Finish showed no summary"
 focus "$summary"
 xdotool key Return
-save=$(window '^Save Session As$') || fail "the summary's OK opened no Save As"
+save=$(x_dialog '^Save Session As$') || fail "the summary's OK opened no Save As"
 probe "while Save As is open"
 focus "$save"
 xdotool key ctrl+a
 xdotool type --delay 20 "$tmp/sessions/New.dcnf"
 xdotool key Return
-gone '^Save Session As$' || fail "Save As did not close"
+x_gone '^Save Session As$' || fail "Save As did not close"
 new=$tmp/sessions/New.dcnf
 [ -f "$new" ] || fail "no New.dcnf: $(ls "$tmp/sessions")"
 key() { tr -d '\r' <"$new" | awk -F= -v s="[$1]" -v k="$2" '$0 == s {in_s = 1; next} /^\[/ {in_s = 0} in_s && $1 == k {print substr($0, length(k) + 2)}'; }
@@ -92,33 +76,33 @@ key() { tr -d '\r' <"$new" | awk -F= -v s="[$1]" -v k="$2" '$0 == s {in_s = 1; n
 [ "$(key Connection HostName)" = h ] || fail "HostName is '$(key Connection HostName)'"
 [ "$(key Connection AutoConnect)" = True ] || fail "AutoConnect is '$(key Connection AutoConnect)'"
 [ "$(key General ExitOnDisconnect)" = False ] || fail "ExitOnDisconnect is '$(key General ExitOnDisconnect)'"
-window '^Orvane - New$' >/dev/null || fail "no window 'Orvane - New' for the new session"
+x_dialog '^Orvane - New$' >/dev/null || fail "no window 'Orvane - New' for the new session"
 pkill_new=$(xdotool search --name '^Orvane - New$' getwindowpid 2>/dev/null | head -1 || true)
 [ -n "$pkill_new" ] && pids+=("$pkill_new")
 cmp -s "$running" "$tmp/running.before" || fail "the running session's file changed"
-window '^Orvane - Running$' >/dev/null || fail "the running session's title changed: $(xdotool getwindowname "$win")"
+x_dialog '^Orvane - Running$' >/dev/null || fail "the running session's title changed: $(xdotool getwindowname "$win")"
 probe "after the new session was saved"
 
 # a second run: Save As cancelled, then the wizard cancelled
 focus "$win"
 xdotool key --delay 150 alt+f Return # New Session, the first item ("n" is also Open in New Window)
-wiz=$(window '^Create a new session$') || fail "the second New Session opened no wizard"
+wiz=$(x_dialog '^Create a new session$') || fail "the second New Session opened no wizard"
 focus "$wiz"
 for _ in 1 2 3 4 5; do xdotool key Return; sleep 0.3; done
-summary=$(window '^New Session Summary$') || fail "the second Finish showed no summary"
+summary=$(x_dialog '^New Session Summary$') || fail "the second Finish showed no summary"
 focus "$summary"
 xdotool key Return
-save=$(window '^Save Session As$') || fail "the second summary opened no Save As"
+save=$(x_dialog '^Save Session As$') || fail "the second summary opened no Save As"
 focus "$save"
 xdotool key Escape
-gone '^Save Session As$' || fail "Escape did not cancel Save As"
+x_gone '^Save Session As$' || fail "Escape did not cancel Save As"
 probe "after Save As was cancelled"
 focus "$win"
 xdotool key --delay 150 alt+f Return # New Session, the first item ("n" is also Open in New Window)
-wiz=$(window '^Create a new session$') || fail "the third New Session opened no wizard"
+wiz=$(x_dialog '^Create a new session$') || fail "the third New Session opened no wizard"
 focus "$wiz"
 xdotool key Escape
-gone '^Create a new session$' || fail "Escape did not cancel the wizard"
+x_gone '^Create a new session$' || fail "Escape did not cancel the wizard"
 probe "after the wizard was cancelled"
 written=$(find "$tmp/sessions" -maxdepth 1 \( -name '*.dcnf' -o -name '*.pcnf' \) -printf '%f\n' | sort | tr '\n' ' ')
 [ "$written" = "New.dcnf Running.dcnf " ] || fail "a cancelled wizard wrote: $written"
@@ -127,10 +111,10 @@ cmp -s "$running" "$tmp/running.before" || fail "the running session's file chan
 # Settings > Session, OK without a change: still connected, title unmarked
 focus "$win"
 xdotool key --delay 100 alt+s s
-settings=$(window '^TN3270 Settings$') || fail "Settings > Session opened no TN3270 dialog"
+settings=$(x_dialog '^TN3270 Settings$') || fail "Settings > Session opened no TN3270 dialog"
 focus "$settings"
 xdotool key Return
-gone '^TN3270 Settings$' || fail "OK did not close the settings dialog"
-window '^Orvane - Running$' >/dev/null || fail "OK without a change marked the title: $(xdotool getwindowname "$win")"
+x_gone '^TN3270 Settings$' || fail "OK did not close the settings dialog"
+x_dialog '^Orvane - Running$' >/dev/null || fail "OK without a change marked the title: $(xdotool getwindowname "$win")"
 probe "after the settings dialog's OK"
 echo "ok: the wizard wrote New.dcnf and opened it; the running session kept its file, title, code page and responses"

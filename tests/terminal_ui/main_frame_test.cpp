@@ -1,6 +1,7 @@
 #include "frame_fixture.h"
 #include "printer/ui/printer_tray_icon.h"
 
+#include "host/presentation_space.h"
 #include "terminal/messages.h"
 #include "terminal/status_bar.h"
 #include "platform/ui_sink.h"
@@ -111,6 +112,22 @@ TEST_F(FrameTest, PrintSetupOpensItsDialogUnlessItsPolicyGreysIt)
     EXPECT_TRUE(frame->OnCommand(ID_PRINT_SETUP));
     EXPECT_EQ(opened, "dlg4009");
     EXPECT_EQ(Wnd.bModified, 0);
+}
+
+// Print screen to a file writes the screen's rows to the print-screen file.
+TEST_F(FrameTest, PrintScreenWritesTheScreenToItsFile)
+{
+    TempDir dir;
+    Wnd.strUserDir = dir.path().string();
+    Wnd.bPrintScreenToFile = 1;
+    SetText(Wnd.szPrintScreenFileName, "screen.txt");
+    PS.Resize(1, 3);
+    PS.Clear(false);
+    PS.m_pChars[1] = 'X';
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->OnCommand(ID_PRINT_SCREEN));
+    PS.Resize(24, 80);
+    EXPECT_EQ(dir.Read("screen.txt"), " X \r\n");
 }
 
 TEST_F(FrameTest, MenusAndToolBarComeFromTheResourceFile)

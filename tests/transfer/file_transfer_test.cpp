@@ -6,6 +6,8 @@
 #include "platform/file_io.h"
 #include "tests/support/recording_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/timer_ui_sink.h"
+#include "terminal/messages.h"
 #include "tests/transfer/transfer_fields.h"
 
 #include <gtest/gtest.h>
@@ -114,13 +116,95 @@ TEST_F(SessionTransfer, SecondStartAndBadCommandsAreRefused)
     EXPECT_EQ(FileTransferErrorId(), 10923u);
 }
 
+// The diagnostic log's lines, while tracing.
+struct LogLines : IDataStreamHooks {
+    void Log(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(SessionTransfer, LogTracesEveryStatusAndReply)
+{
+    LogLines log;
+    SetDataStreamHooks(HookOwner::Log, &log);
+    Wnd.bTrace = 1;
+    EXPECT_TRUE(StartFileTransfer({true, &observer, nullptr}));
+    Record(ft::Open());
+    Record(ft::Get());
+    Record(ft::Get());
+    Record(ft::Close());
+    Record(ft::Open("FT:MSG "));
+    Record(ft::Insert("TRANS03 complete$"));
+    Record(ft::Close());
+    EXPECT_TRUE(StartFileTransfer({false, &observer, nullptr}));
+    Record(ft::Open());
+    Record(ft::Insert("x"));
+    CancelFileTransfer();
+    Record(ft::Insert("y"));
+    Record(ft::Open("FT:MSG "));
+    Record(ft::Insert("TRANS99 aborted$"));
+    Record(ft::Close());
+    EXPECT_TRUE(StartFileTransfer({false, &observer, nullptr}));
+    FileTransferTimedOut();
+    Wnd.bTrace = 0;
+    SetDataStreamHooks(HookOwner::Log, nullptr);
+    const std::vector<std::string> expected = {
+        "FT:  Initializing...",
+        "FT:  File transfer in progress...",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "Sending file data (FT_PUT_REPLY)",
+        "FT:  End of file reached.",
+        "Sending Put Request ACK (EOF)",
+        "FT:  File sent.",
+        "Sending Close Request ACK (FT_CLOSE_REPLY)",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "File transfer complete",
+        "Sending Get Request ACK",
+        "Sending Close Request ACK (FT_CLOSE_REPLY)",
+        "FT:  Initializing...",
+        "FT:  File transfer in progress...",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "FT:  Receiving file...",
+        "Sending Get Request ACK",
+        "FT:  File transfer aborted by user. Waiting for host ACK...",
+        "FT:  File transfer aborted by user.",
+        "Sending Abort Transfer (FT_ERROR_CMDFAIL)",
+        "Sending Open Request ACK (FT_OPEN_REPLY)",
+        "File transfer failed",
+        "Sending Get Request ACK",
+        "Sending Close Request ACK (FT_CLOSE_REPLY)",
+        "FT:  Initializing...",
+        "File transfer timeout",
+        "FT:  File transfer time out.",
+        "File transfer failed",
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
 TEST_F(SessionTransfer, TimeoutOfZeroTakesTheDefault)
 {
-    FileTransferBlock block;
-    block.Timeout = 0;
-    EXPECT_EQ(TransferTimeoutMs(block), 30000u);
-    block.Timeout = 5;
-    EXPECT_EQ(TransferTimeoutMs(block), 5000u);
+    struct Case {
+        std::int32_t timeout;
+        unsigned ms;
+    };
+    const Case cases[] = {{0, 30000},          {-5, 30000},          {1, 1000}, {999, 999000},
+                          {4294968, 2147483000}, {INT32_MAX, 2147483000}}; // never wrapped to a short one
+    TimerUiSink timers;
+    SetUiSink(&timers);
+    for (const Case& c : cases) {
+        timers.Clear();
+        Wnd.FileTransfer.Timeout = c.timeout;
+        ASSERT_TRUE(StartFileTransfer({false, &observer, nullptr})) << c.timeout;
+        Record(ft::Open());
+        EXPECT_EQ(FileTransferState(), TransferState::Running) << c.timeout; // not abandoned at once
+        ASSERT_FALSE(timers.timers.empty()) << c.timeout;
+        for (const TimerUiSink::Event& timer : timers.timers) {
+            EXPECT_EQ(timer.id, IDT_FILE_TRANSFER) << c.timeout;
+            EXPECT_EQ(timer.wParam, c.ms) << c.timeout; // every restart too
+        }
+        FileTransferTimedOut();
+    }
+    SetUiSink(nullptr);
+    EXPECT_EQ(observer.outcomes.size(), std::size(cases));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -229,6 +230,50 @@ TEST_F(TransferDialogs, AbortBeforeTheHostAnswersEndsAtOnceAndForgetsTheDialog)
     EXPECT_EQ(FileTransferState(), TransferState::Idle);
     EXPECT_EQ(ReadWholeFile(target).value(), "old");
     QApplication::processEvents(); // the end posted to the dialog after it closed goes nowhere
+}
+
+TEST_F(TransferDialogs, AbortWhileDataFlowsGreysTheButtonAndOffersCloseAfterTheHost)
+{
+    Wnd.FileTransfer.Direction = 0;
+    CDlgFileTransferProgress dialog;
+    auto exchange = [this](const ft::Bytes& field) {
+        session.sent.clear();
+        DataStreamHooks().ProcessFileTransferSF(field.data(), field.size());
+        DataStreamHooks().SendFileTransferReply();
+        return session.sent.empty() ? std::string() : ft::Hex(session.sent.back());
+    };
+    bool abortHelp = false, greyed = false, closeOffered = false;
+    std::string refused;
+    std::vector<std::string> lines;
+    QTimer::singleShot(0, [&] {
+        exchange(ft::Open());
+        exchange(ft::Insert("new"));
+        auto* button = Find<QPushButton>(dialog, IDC_PROG_BUTTON);
+        abortHelp = button->text() == "&Abort" && button->property("helpId").toUInt() == HelpIdOf(IDC_PROG_ABORT_HELP);
+        button->click();
+        greyed = !button->isEnabled() && FileTransferState() == TransferState::AbortRequested;
+        refused = exchange(ft::Insert("more"));
+        exchange(ft::Open("FT:MSG "));
+        exchange(ft::Insert("TRANS99 Transfer aborted$"));
+        exchange(ft::Close());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Ended(); }, 10000));
+        auto* list = Find<QListWidget>(dialog, IDC_PROG_STATUS);
+        for (int i = 0; i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        closeOffered = button->isEnabled() && button->text() == "&Close";
+        button->click();
+    });
+    EXPECT_EQ(dialog.Run(), IDOK);
+    EXPECT_TRUE(abortHelp);
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(refused, "88 00 09 D0 47 08 69 04 00 00");
+    EXPECT_TRUE(closeOffered);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "File transfer aborted by user."), lines.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "File transfer aborted.");
+    EXPECT_FALSE(dialog.Outcome().success);
+    EXPECT_EQ(dialog.Outcome().errorId, 10622u);
+    EXPECT_EQ(ReadWholeFile(target).value(), "old");
 }
 
 TEST_F(TransferDialogs, MacroRecordTransfersWithItsOwnSettingsAndClosesItsDialog)

@@ -52,3 +52,28 @@ wait_window() {
   done
   fail "no window named $1"
 }
+
+# x_poll TRIES COMMAND...: COMMAND until it succeeds, every 0.1 s, at most TRIES times.
+x_poll() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+# x_visible NAME-REGEX: whether a window of that name is visible now.
+x_visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# x_dialog NAME-REGEX: the id of the visible window of that name, waited for up to 10 s.
+x_dialog() {
+  local d
+  for _ in $(seq 100); do
+    d=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$d" ] && { echo "$d"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# x_gone NAME-REGEX: waits up to 5 s for the last visible window of that name to close.
+x_gone() {
+  # shellcheck disable=SC2016
+  x_poll 50 sh -c '! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1' _ "$1"
+}

@@ -53,3 +53,25 @@ x_focus() {
   xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
   sleep 0.3
 }
+
+# x_menu_until MENU ITEM CHECK...: opens menu alt+MENU of the session window, picks ITEM and
+# waits up to 3 s for CHECK; a menu that opened too slowly for ITEM is closed and tried again.
+x_menu_until() {
+  local menu=$1 item=$2
+  shift 2
+  for _ in 1 2 3; do
+    x_focus
+    xdotool key "alt+$menu"
+    sleep 0.5
+    xdotool key "$item"
+    x_poll 30 "$@" && return 0
+    xdotool key Escape Escape
+  done
+  return 1
+}
+
+# x_ini_value FILE SECTION KEY: the key's value in that section of an INI file (CR LF or LF).
+x_ini_value() {
+  S="[$2]" K=$3 awk -F= '{sub(/\r$/, "")} /^\[/ {in_s = ($0 == ENVIRON["S"])}
+    in_s && $1 == ENVIRON["K"] {print substr($0, length(ENVIRON["K"]) + 2)}' "$1"
+}
