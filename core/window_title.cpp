@@ -63,3 +63,9 @@ std::string WindowTitle()
 }
 
 void UpdateWindowTitle() { UiSink().SetWindowTitle(WindowTitle()); }
+
+void MarkConfigurationModified()
+{
+    Wnd.bModified = 1;
+    UpdateWindowTitle();
+}

@@ -12,3 +12,6 @@ std::string WindowTitle();
 
 // Recomputes the title and sets it on the main window.
 void UpdateWindowTitle();
+
+// The configuration is modified: the flag is set and the title shows it.
+void MarkConfigurationModified();

@@ -126,6 +126,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (m_withRightClick && e->type() == QEvent::ContextMenu && DisabledControl(watched)) {
+            ShowControlHelp(m_owner, m_owner, static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
         if (watched != m_owner)
             return false;
         if (m_withF1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
@@ -141,6 +145,13 @@ public:
     }
 
 private:
+    // A disabled control of the owner: it does not pass its right click on.
+    bool DisabledControl(QObject* watched) const
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && !widget->isEnabled() && m_owner->isAncestorOf(widget);
+    }
+
     QWidget* m_owner;
     bool m_withF1;
     bool m_withRightClick;
@@ -150,7 +161,8 @@ private:
 
 void InstallDialogHelp(QDialog* dialog, bool withF1)
 {
-    dialog->installEventFilter(new DialogHelp(dialog, withF1, true));
+    // On the application, so that the right clicks of disabled controls are seen too.
+    qApp->installEventFilter(new DialogHelp(dialog, withF1, true));
 }
 
 void InstallPageF1Help(QWidget* page)

@@ -35,8 +35,8 @@ constexpr unsigned HelpIdOf(unsigned controlId) { return 0x50000 + controlId; }
 void SetControlHelp(QWidget* control, unsigned controlId);
 
 // F1 (ShowContextHelp of the focused control) and right-click help (ShowControlHelp) for
-// every control of `dialog`; controls that handle either event themselves keep it. Without
-// `withF1` only the right-click help.
+// every control of `dialog`, disabled ones too; controls that handle either event themselves
+// keep it. Without `withF1` only the right-click help.
 void InstallDialogHelp(QDialog* dialog, bool withF1 = true);
 
 // F1 help alone for the controls of `page` (a page of a wizard or sheet): the focused one

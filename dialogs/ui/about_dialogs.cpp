@@ -53,10 +53,13 @@ CStaticLink* MakeLink(QWidget* parent, unsigned id, unsigned targetId)
     return link;
 }
 
+// OK, the default button, with the focus: Enter closes the dialog, Tab reaches the links.
 QDialogButtonBox* OkButton(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
-    Control(buttons->button(QDialogButtonBox::Ok), 1);
+    QPushButton* ok = Control(buttons->button(QDialogButtonBox::Ok), 1);
+    ok->setDefault(true);
+    ok->setFocus();
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     return buttons;
 }

@@ -59,10 +59,8 @@ void Preview(const ColorScheme& scheme)
 
 void StoreSchemeSetting(const std::string& name)
 {
-    if (StoreSchemeName(name, Wnd)) {
-        Wnd.bModified = 1;
-        UpdateWindowTitle();
-    }
+    if (StoreSchemeName(name, Wnd))
+        MarkConfigurationModified();
 }
 
 // A push button shown as a plain field of its colour.
@@ -115,7 +113,7 @@ int AskSchemeChanged(QWidget* parent)
     QObject::connect(keep, &QPushButton::clicked, &d, [&d] { d.done(kKeepLive); });
     QObject::connect(stored, &QPushButton::clicked, &d, [&d] { d.done(kUseStored); });
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
-    return d.exec();
+    return RunSettingsDialog(d); // a close of the main window ends it as Cancel
 }
 
 // Asks for a scheme name among `sections`; empty when cancelled.
@@ -168,6 +166,7 @@ public:
         setObjectName(QStringLiteral("dlg110"));
         m_saved = m_work = Wnd.ColorScheme;
         Build();
+        InstallDialogHelp(this);
         adjustSize();
         CenterWindowInWorkArea(this, parent);
     }
@@ -207,7 +206,7 @@ public:
             return;
         }
         if (m_modified) {
-            switch (MsgBox(MB_YESNOCANCEL | MB_ICONQUESTION, IDS_ASK_SAVE)) {
+            switch (Answer(MsgBox(MB_YESNOCANCEL | MB_ICONQUESTION, IDS_ASK_SAVE), IDCANCEL)) {
             case IDYES:
                 if (!SaveColorScheme(m_name, m_work)) {
                     MsgBoxFormat(MB_OK | MB_ICONEXCLAMATION, IDS_SAVE_FAILED, m_name);
@@ -235,6 +234,10 @@ public:
     }
 
 private:
+    // The answer to a question of this dialog; `ended` when a close of the main window ended
+    // the dialog as Cancel while the question was up.
+    int Answer(int answer, int ended) const { return isVisible() ? answer : ended; }
+
     void Build()
     {
         auto* grid = new QGridLayout(this);
@@ -348,9 +351,17 @@ private:
             m_list->item(row)->setIcon(Swatches(row));
     }
 
+    // The record changed: a changed default scheme is no longer the default but unnamed.
     void Changed()
     {
         m_modified = true;
+        if (!IsNamedScheme(m_name, DefaultSchemeName()) && !m_name.empty()) {
+            m_name.clear();
+            m_delete->setEnabled(false);
+            m_save->setEnabled(false);
+            FillSchemeList();
+            UpdateCaption();
+        }
         RefreshRows();
         Preview(m_work);
     }
@@ -365,13 +376,6 @@ private:
             return;
         case SetColorResult::Set:
             break;
-        }
-        if (!IsNamedScheme(m_name, DefaultSchemeName()) && !m_name.empty()) {
-            m_name.clear();
-            m_delete->setEnabled(false);
-            m_save->setEnabled(false);
-            FillSchemeList();
-            UpdateCaption();
         }
         Changed();
     }
@@ -401,7 +405,7 @@ private:
         const std::string chosen = m_schemes->currentText().toStdString();
         if (chosen == m_name)
             return;
-        if (m_modified && MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD) != IDYES) {
+        if (m_modified && Answer(MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD), IDNO) != IDYES) {
             FillSchemeList();
             return;
         }
@@ -411,7 +415,7 @@ private:
     void OnDelete()
     {
         const std::string name = m_schemes->currentText().toStdString();
-        if (MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DELETE, name) != IDYES)
+        if (Answer(MsgBoxFormat(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DELETE, name), IDNO) != IDYES)
             return;
         if (!m_ini.DeleteSection(name)) {
             MsgBoxFormat(MB_OK | MB_ICONSTOP, IDS_DELETE_FAILED, name);
@@ -448,7 +452,7 @@ private:
 
     void OnDefault()
     {
-        if (m_modified && MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD) != IDYES)
+        if (m_modified && Answer(MsgBox(MB_YESNO | MB_ICONQUESTION, IDS_ASK_DISCARD), IDNO) != IDYES)
             return;
         SelectScheme(DefaultSchemeName());
     }

@@ -74,6 +74,7 @@ public:
         setWindowTitle(PrinterSession() ? ResText(IDS_PRINTER_FONT) : QStringLiteral("Font"));
         Build();
         Fill();
+        InstallDialogHelp(this);
         adjustSize();
         CenterWindowInWorkArea(this, parent);
         m_faces->setFocus();
@@ -222,10 +223,8 @@ private:
                 m_size->setEditText(QString::number(m_shownHeight));
             }
         }
-        if (changed) {
-            Wnd.bModified = 1;
-            UpdateWindowTitle();
-        }
+        if (changed)
+            MarkConfigurationModified();
         if (CTerminalView* view = TerminalView())
             view->UpdateScrollRanges();
         return true;

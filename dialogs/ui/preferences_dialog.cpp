@@ -99,6 +99,7 @@ public:
         Build();
         Fill();
         Enable();
+        InstallDialogHelp(this);
         adjustSize();
         CenterWindowInWorkArea(this, parent);
         if (focusClientPath) {
@@ -124,10 +125,8 @@ public:
         for (const ShortNameWrite& w : ShortNameWrites(m_rowsAtOpening, Rows()))
             w.path ? WriteRegistryString(RegRoot::User, kShortNamesKey, w.name, *w.path)
                    : DeleteRegistryValue(RegRoot::User, kShortNamesKey, w.name);
-        if (changed) {
-            Wnd.bModified = 1;
-            UpdateWindowTitle();
-        }
+        if (changed)
+            MarkConfigurationModified();
         RestartCursorBlink();
         QDialog::accept();
     }

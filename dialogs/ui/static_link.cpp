@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
+#include <utility>
 
 CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent)
 {
@@ -40,9 +41,16 @@ void CStaticLink::OnClicked()
     Q_EMIT opened(QString::fromStdString(*target));
 }
 
+void CStaticLink::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    m_inDoubleClick = e->button() == Qt::LeftButton;
+    QLabel::mouseDoubleClickEvent(e);
+}
+
 void CStaticLink::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const bool doubleClick = std::exchange(m_inDoubleClick, false);
+    if (e->button() == Qt::LeftButton && !doubleClick && rect().contains(e->position().toPoint()))
         OnClicked();
     QLabel::mouseReleaseEvent(e);
 }

@@ -1,6 +1,7 @@
 // A text label drawn as a hyperlink: underlined, blue until it has been followed and purple
-// afterwards. A click, Enter or Space hands its target to the desktop's URL handler; a
-// target that may not be opened, or a handler that does not start, only beeps.
+// afterwards. A click (a double click counts as one), Enter or Space hands its target to the
+// desktop's URL handler; a target that may not be opened, or a handler that does not start,
+// only beeps.
 #pragma once
 
 #include <QLabel>
@@ -21,6 +22,7 @@ Q_SIGNALS:
     void opened(const QString& target);
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -28,6 +30,7 @@ private:
     void ShowColour();
 
     bool m_bVisited = false;
+    bool m_inDoubleClick = false; // the release that ends a double click opens nothing
     QColor m_clrVisited{128, 0, 128};
     QColor m_clrUnvisited{0, 0, 255};
 };

@@ -131,6 +131,12 @@ TEST(WindowHelpers, InstalledDialogHelpAnswersF1AndRightClick)
     QApplication::sendEvent(port, &again);
     EXPECT_TRUE(HelpPopupShown());
     QWhatsThis::hideText();
+
+    port->setEnabled(false); // a disabled control is explained too
+    QContextMenuEvent disabled(QContextMenuEvent::Mouse, port->mapFromGlobal(onPort), onPort);
+    QApplication::sendEvent(port, &disabled);
+    EXPECT_TRUE(HelpPopupShown());
+    QWhatsThis::hideText();
 }
 
 TEST(WindowHelpers, CentredOverTheReferenceInsideTheWorkArea)

@@ -7,7 +7,9 @@
 #include "dialogs/about_text.h"
 #include "platform/resource_file.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +61,26 @@ TEST_F(LinkTest, ClickOpensOnceAndTurnsPurple)
     EXPECT_TRUE(WaitOpened(*LoadResString(10050) + "\n" + *LoadResString(10050) + "\n"));
 }
 
+// A double click is one open: the click that starts it opens, the rest of it does not.
+TEST_F(LinkTest, DoubleClickOpensOnce)
+{
+    CStaticLink link;
+    link.m_strLink = "https://twice.example/";
+    link.show();
+    int opens = 0;
+    QObject::connect(&link, &CStaticLink::opened, [&opens] { ++opens; });
+    const QPointF at(2, 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, link.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&link, &e);
+    }
+    EXPECT_EQ(opens, 1);
+    QTest::mouseClick(&link, Qt::LeftButton); // the next click opens again
+    EXPECT_EQ(opens, 2);
+}
+
 TEST_F(LinkTest, RefusedTargetsOnlyBeepAndStayBlue)
 {
     for (const char* target : {"file:///etc/passwd", ""}) {
@@ -75,6 +97,25 @@ TEST_F(LinkTest, RefusedTargetsOnlyBeepAndStayBlue)
     own.OnClicked();
     EXPECT_TRUE(WaitOpened("https://own.example/\n"));
     EXPECT_TRUE(own.Visited());
+}
+
+// The focus starts on OK, the default button: Enter closes either dialog and opens no link.
+TEST_F(LinkTest, EnterClosesTheDialogsWithoutOpeningALink)
+{
+    CDlgAbout about(nullptr);
+    CDlgSupport support(nullptr);
+    for (QDialog* d : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&support)}) {
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d)) << d->objectName().toStdString();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << d->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ctl1") << d->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+        EXPECT_EQ(d->result(), QDialog::Accepted) << d->objectName().toStdString();
+        for (CStaticLink* link : d->findChildren<CStaticLink*>())
+            EXPECT_FALSE(link->Visited()) << link->objectName().toStdString();
+    }
 }
 
 TEST_F(LinkTest, AboutShowsTheVersionBlockAndTheSystem)

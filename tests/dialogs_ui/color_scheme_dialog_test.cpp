@@ -1,12 +1,14 @@
 #include "dialogs/ui/color_scheme_dialog.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
-#include "../support/string_table_fixture.h"
 #include "../support/temp_dir.h"
-#include "core/ui/qt_ui_sink.h"
+#include "../terminal_ui/frame_fixture.h"
 #include "core/wnd_data.h"
+#include "host/session_peers.h"
 #include "dialogs/ui/dialog_controls.h"
 #include "terminal/color_scheme_file.h"
+#include "terminal/commands.h"
 
 #include <QColorDialog>
 #include <QCheckBox>
@@ -39,15 +41,13 @@ QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()
 
 std::string Res(unsigned id) { return ResText(id).toStdString(); }
 
-class ColorSchemeDialogTest : public ::testing::Test {
+// The dialog over a main frame, with Colors.ini in a folder of its own.
+class ColorSchemeDialogTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadSourceStringTable());
-        Wnd = CWndData{};
-        Wnd.nSessionType = 2;
+        FrameTest::SetUp();
         Wnd.strUserDir = m_dir.path().string();
-        SetDefaultColors(Wnd.ColorScheme);
     }
     std::string Colors() const { return m_dir.Read("Colors.ini"); }
     void WriteNight()
@@ -58,8 +58,23 @@ protected:
         m_dir.Write("Colors.ini", "");
         ASSERT_EQ(SaveColorScheme("Night", night), 1);
     }
+    // Night stored and in use; the live colours.
+    ColorScheme UseNight()
+    {
+        WriteNight();
+        SetText(Wnd.szColorScheme, "Night");
+        EXPECT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+        return Wnd.ColorScheme;
+    }
+    // Night in use on a shown frame with a loaded session file; the live colours.
+    ColorScheme ShowNightOnTheFrame()
+    {
+        UseNight();
+        ShowWithSessionFile(m_dir, QSize(640, 480));
+        Wnd.bSessionLoaded = 1;
+        return Wnd.ColorScheme;
+    }
 
-    CQtUiSink m_sink;
     TempDir m_dir;
 };
 
@@ -81,12 +96,133 @@ TEST_F(ColorSchemeDialogTest, DefaultSchemeOpensWithDeleteAndSaveDisabled)
     EXPECT_FALSE(RunColorSchemeDialog(nullptr));
 }
 
-TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
+TEST_F(ColorSchemeDialogTest, F1AndRightClickShowTheHelpOfEachControl)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&missing](QDialog& d) {
+        missing = ControlsWithoutHelp(d, {1, 2});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QListWidget>(d, 1000)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, kBlueBg)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5088)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QPushButton>(d, 5084))); // disabled, explained all the same
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
+}
+
+// The live colours are not those of the scheme in use: keep them unnamed, take the stored
+// scheme, or give up the dialog.
+TEST_F(ColorSchemeDialogTest, ChangedLiveColoursAskWhichToUse)
 {
     WriteNight();
-    SetText(Wnd.szColorScheme, "Night");
-    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
-    const ColorScheme opening = Wnd.ColorScheme;
+    ColorScheme night;
+    ASSERT_EQ(LoadColorScheme("Night", night), 1);
+    const struct {
+        unsigned button;
+        bool opens;
+        std::string title;
+        bool liveIsNight;
+    } cases[] = {
+        {4004, true, Res(61313), false},
+        {4003, true, "Colour Settings - Night", true},
+        {2, false, "", false},
+    };
+    for (const auto& c : cases) {
+        SetText(Wnd.szColorScheme, "Night");
+        SetDefaultColors(Wnd.ColorScheme);
+        const ColorScheme opening = Wnd.ColorScheme;
+        std::string title;
+        std::optional<ColorScheme> shown;
+        OnOpen([&](QDialog& asked) {
+            EXPECT_EQ(asked.objectName(), "dlg4002");
+            if (c.opens)
+                OnOpen([&](QDialog& d) {
+                    EXPECT_EQ(d.objectName(), "dlg110");
+                    title = d.windowTitle().toStdString();
+                    shown = Wnd.ColorScheme;
+                    d.reject();
+                });
+            Ctl<QPushButton>(asked, c.button).click();
+        });
+        EXPECT_FALSE(RunColorSchemeDialog(nullptr)) << c.button;
+        EXPECT_EQ(title, c.title) << c.button;
+        EXPECT_EQ(shown.has_value(), c.opens) << c.button;
+        if (shown) {
+            EXPECT_EQ(shown->words, c.liveIsNight ? night.words : opening.words) << c.button;
+        }
+        EXPECT_EQ(Wnd.ColorScheme.words, opening.words) << c.button;
+        EXPECT_STREQ(Wnd.szColorScheme, "Night") << c.button;
+    }
+}
+
+// OK with unsaved edits: Yes saves them, No ends as Cancel, Cancel keeps the dialog.
+TEST_F(ColorSchemeDialogTest, OkWithUnsavedEditsAsksToSave)
+{
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool accepted;
+        std::uint32_t stored; // the red foreground in Colors.ini afterwards
+    } cases[] = {{QMessageBox::Yes, true, 0x0000FF}, {QMessageBox::No, false, 0x0000C0}, {QMessageBox::Cancel, false, 0x0000C0}};
+    for (const auto& c : cases) {
+        const ColorScheme opening = UseNight();
+        QString asked;
+        OnOpen([&](QDialog& d) {
+            Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+            Ctl<QPushButton>(d, kRedFg).click();
+            asked = AnswerBox(c.answer, [&] { Ctl<QPushButton>(d, 1).click(); });
+            EXPECT_EQ(d.isVisible(), c.answer == QMessageBox::Cancel);
+            if (d.isVisible())
+                d.reject();
+        });
+        EXPECT_EQ(RunColorSchemeDialog(nullptr), c.accepted) << c.answer;
+        EXPECT_EQ(asked.toStdString(), Res(61234)) << c.answer;
+        ColorScheme stored;
+        ASSERT_EQ(LoadColorScheme("Night", stored), 1);
+        EXPECT_EQ(stored.Foreground(kRedRow), c.stored) << c.answer;
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), c.accepted ? 0x0000FFu : opening.Foreground(kRedRow)) << c.answer;
+    }
+}
+
+TEST_F(ColorSchemeDialogTest, DeleteAsksWithTheNameAndYesSelectsTheDefault)
+{
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        UseNight();
+        QString asked;
+        OnOpen([&](QDialog& d) {
+            asked = AnswerBox(answer, [&] { Ctl<QPushButton>(d, 5084).click(); });
+            const bool deleted = answer == QMessageBox::Yes;
+            EXPECT_EQ(Ctl<QComboBox>(d, 1008).currentText(), deleted ? "Default" : "Night");
+            EXPECT_EQ(Ctl<QPushButton>(d, 5084).isEnabled(), !deleted);
+            EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), deleted ? 0x0000FFu : 0x0000C0u); // shown at once
+            d.reject();
+        });
+        RunColorSchemeDialog(nullptr);
+        EXPECT_EQ(asked.toStdString(), "Do you want to delete Night?");
+        EXPECT_EQ(Colors().find("[Night]") == std::string::npos, answer == QMessageBox::Yes) << Colors();
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000C0u); // Cancel: the colours of the opening
+    }
+}
+
+TEST_F(ColorSchemeDialogTest, DefaultWithUnsavedEditsAsksBeforeDroppingThem)
+{
+    UseNight();
+    OnOpen([](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kBlackFg).click();
+        EXPECT_EQ(AnswerBox(QMessageBox::No, [&] { Ctl<QPushButton>(d, 5088).click(); }).toStdString(), Res(61235));
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0u); // the edit stays
+        AnswerBox(QMessageBox::Yes, [&] { Ctl<QPushButton>(d, 5088).click(); });
+        EXPECT_EQ(Ctl<QComboBox>(d, 1008).currentText(), "Default");
+        EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu);
+        d.reject();
+    });
+    RunColorSchemeDialog(nullptr);
+}
+
+TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
+{
+    const ColorScheme opening = UseNight();
     const std::string file = Colors();
     OnOpen([](QDialog& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Colour Settings - Night");
@@ -102,6 +238,35 @@ TEST_F(ColorSchemeDialogTest, CancelUndoesThePreviewAndLeavesFileAndTitle)
     EXPECT_EQ(Colors(), file);
     EXPECT_STREQ(Wnd.szColorScheme, "Night");
     EXPECT_EQ(Wnd.bModified, 0);
+}
+
+// The default scheme is never stored: any change of it, a colour or the single background,
+// leaves an unnamed scheme that OK refuses until Save As gives it a name.
+TEST_F(ColorSchemeDialogTest, ChangedDefaultSchemeTurnsUnnamedAndOkAsksForAName)
+{
+    const std::function<void(QDialog&)> changes[] = {
+        [](QDialog& d) {
+            Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+            Ctl<QPushButton>(d, kBlackFg).click();
+        },
+        [](QDialog& d) { Ctl<QCheckBox>(d, 4002).click(); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        m_dir.Write("Colors.ini", "");
+        QString told;
+        OnOpen([&](QDialog& d) {
+            changes[i](d);
+            EXPECT_EQ(Ctl<QComboBox>(d, 1008).count(), 0) << i;
+            EXPECT_EQ(d.windowTitle().toStdString(), Res(61313)) << i;
+            told = AnswerBox(QMessageBox::Ok, [&] { Ctl<QPushButton>(d, 1).click(); });
+            EXPECT_TRUE(d.isVisible()) << i;
+            d.reject();
+        });
+        EXPECT_FALSE(RunColorSchemeDialog(nullptr));
+        EXPECT_EQ(told.toStdString(), Res(61233)) << i;
+        EXPECT_EQ(Colors(), "") << i;
+        EXPECT_STREQ(Wnd.szColorScheme, "") << i;
+    }
 }
 
 TEST_F(ColorSchemeDialogTest, SaveAsWritesTheSectionAndOkStoresTheName)
@@ -212,9 +377,7 @@ TEST_F(ColorSchemeDialogTest, BlackHotSpotTextRefusesItsColour)
 
 TEST_F(ColorSchemeDialogTest, FailedSaveIsReportedAndTheDialogStays)
 {
-    WriteNight();
-    SetText(Wnd.szColorScheme, "Night");
-    ASSERT_EQ(LoadColorScheme("Night", Wnd.ColorScheme), 1);
+    UseNight();
     std::filesystem::permissions(m_dir.File("Colors.ini"), std::filesystem::perms::owner_read);
     QString asked;
     OnOpen([&asked](QDialog& d) {
@@ -244,6 +407,97 @@ TEST_F(ColorSchemeDialogTest, CloseOfTheMainWindowEndsThePickerAndTheDialogAsCan
     EXPECT_FALSE(RunColorSchemeDialog(nullptr));
     EXPECT_EQ(Wnd.ColorScheme.Foreground(kRedRow), 0x0000FFu);
     EXPECT_EQ(Wnd.ColorScheme.words[kBackground], 0u);
+}
+
+// The main window closes while a preview is up: the dialog ends as Cancel before the close
+// runs, so the close sees and saves the colours and the scheme of the opening.
+TEST_F(ColorSchemeDialogTest, CloseOfTheFrameCancelsThePreviewBeforeItSaves)
+{
+    const ColorScheme opening = ShowNightOnTheFrame();
+    const std::string colors = Colors();
+    Wnd.bSaveOnExit = 1;
+    Wnd.bModified = 1; // the close writes the session file
+    int printer = 0;
+    Wnd.hWndAssocPrinter = &printer; // told as the close's last step
+    std::optional<ColorScheme> atClose;
+    bool openAtClose = true;
+    Peers().NotifyAssociatedPrinter = [&](unsigned) {
+        atClose = Wnd.ColorScheme;
+        openAtClose = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+    };
+    OnOpen([this, opening](QDialog& d) {
+        Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+        Ctl<QPushButton>(d, kRedFg).click();
+        ASSERT_NE(Wnd.ColorScheme.words, opening.words); // previewed
+        frame->close();
+        if (d.isVisible())
+            d.reject(); // left open by the close: the test fails below, it does not hang
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_COLOR_SETTINGS));
+    Peers().NotifyAssociatedPrinter = nullptr;
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(atClose.has_value());
+    EXPECT_EQ(atClose->words, opening.words);
+    EXPECT_FALSE(openAtClose);
+    EXPECT_EQ(Wnd.ColorScheme.words, opening.words);
+    EXPECT_EQ(Colors(), colors);
+    EXPECT_NE(m_dir.Read("Host.dcnf").find("Scheme=Night\r\n"), std::string::npos) << m_dir.Read("Host.dcnf");
+}
+
+// A close while the dialog asks which colours to use ends it as Cancel: the colour dialog
+// does not open over a closed frame.
+TEST_F(ColorSchemeDialogTest, CloseOfTheFrameWhileAskingWhichColoursCancelsTheDialog)
+{
+    ShowNightOnTheFrame();
+    SetDefaultColors(Wnd.ColorScheme); // not Night's
+    const ColorScheme opening = Wnd.ColorScheme;
+    bool colourDialogShown = false;
+    OnOpen([&](QDialog& asked) {
+        frame->close();
+        if (!asked.isVisible())
+            return;
+        OnOpen([&](QDialog& d) { // left open by the close: the test fails below
+            colourDialogShown = d.objectName() == "dlg110";
+            d.reject();
+        });
+        Ctl<QPushButton>(asked, 4004).click();
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_COLOR_SETTINGS));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(colourDialogShown);
+    EXPECT_EQ(Wnd.ColorScheme.words, opening.words);
+}
+
+// A close that comes while a question of the dialog is up (an automation request, exit on
+// disconnect) ends the dialog as Cancel; the answer given afterwards does nothing.
+TEST_F(ColorSchemeDialogTest, AnswerAfterACloseOfTheFrameChangesNothing)
+{
+    const struct {
+        unsigned button; // what brings up the question: OK, Default, Delete
+        QMessageBox::StandardButton answer;
+    } cases[] = {{1, QMessageBox::Yes}, {5088, QMessageBox::Yes}, {5084, QMessageBox::Yes}};
+    for (const auto& c : cases) {
+        TearDown(); // each case closes a frame of its own
+        SetUp();
+        const ColorScheme opening = ShowNightOnTheFrame();
+        const std::string colors = Colors();
+        OnOpen([this, c](QDialog& d) {
+            Ctl<QListWidget>(d, 1000).setCurrentRow(kRedRow);
+            Ctl<QPushButton>(d, kRedFg).click();
+            OnOpen<QMessageBox>([this, c](QMessageBox& box) {
+                frame->close();
+                box.button(c.answer)->click();
+            });
+            Ctl<QPushButton>(d, c.button).click();
+            if (d.isVisible())
+                d.reject();
+        });
+        EXPECT_TRUE(frame->OnCommand(ID_COLOR_SETTINGS)) << c.button;
+        EXPECT_FALSE(frame->isVisible()) << c.button;
+        EXPECT_EQ(Wnd.ColorScheme.words, opening.words) << c.button;
+        EXPECT_EQ(Colors(), colors) << c.button;
+        EXPECT_STREQ(Wnd.szColorScheme, "Night") << c.button;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dialogs/ui/font_dialog.h"
 
+#include "../support/help_popup.h"
 #include "../support/on_modal_open.h"
 #include "../support/string_table_fixture.h"
 #include "core/wnd_data.h"
@@ -38,6 +39,20 @@ protected:
         CreateScreenFont();
     }
 };
+
+TEST_F(FontDialogTest, F1AndRightClickShowTheHelpOfEachControl)
+{
+    std::vector<unsigned> missing;
+    OnOpen([&missing](QDialog& d) {
+        missing = ControlsWithoutHelp(d, {1, 2});
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QListWidget>(d, 1136)));
+        EXPECT_TRUE(RightClickShowsHelp(Ctl<QCheckBox>(d, 1001)));
+        EXPECT_TRUE(F1ShowsHelp(Ctl<QComboBox>(d, 1138)));
+        d.reject();
+    });
+    RunFontDialog(nullptr);
+    EXPECT_EQ(missing, std::vector<unsigned>()) << "controls without a help text";
+}
 
 TEST_F(FontDialogTest, ListsOnlyFixedPitchFamiliesWithTheShownFaceSelected)
 {
