@@ -1,6 +1,8 @@
 #include "print_job_fixture.h"
 
+#include "core/ini_file.h"
 #include "core/print_job_state.h"
+#include "core/session_file.h"
 #include "dialogs/font_rules.h"
 #include "printer/printer_settings.h"
 
@@ -104,6 +106,22 @@ TEST_F(PrintJobSettingsTest, PrinterAndFontStoredDuringAJobActFromTheNextJob)
     EXPECT_EQ(device.setups[1].font.lfWeight, 700);
     EXPECT_EQ(device.setups[1].fontPoints, 12);
     EXPECT_EQ(device.calls.back(), "text 0,0 D") << "EndPrintJobOnEB off now keeps the document open";
+}
+
+TEST_F(PrintJobSettingsTest, SessionFileLoadedDuringAJobActsFromTheNextJob)
+{
+    dir.Write("printer.ini", "[Printer]\nPrintTo=File\nPrinterFileName=loaded.txt\nConvertFFtoCRLF=True\n");
+    PrintJob job(&device);
+    Record(job, Paged(), true, false);
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(dir.File("printer.ini"), "", true));
+    ReadSessionSettings(ini, Wnd);
+    ASSERT_STREQ(Wnd.szPrinterFileName, "loaded.txt");
+    Record(job, E("C"), false, false);
+    Record(job, {}, false, true);
+    EXPECT_EQ(PrintFile(), "A\fBC");
+    Job(job, {Paged()});
+    EXPECT_EQ(File("loaded.txt"), "A\r\nB");
 }
 
 // The settings sheet and the font dialog store from their own thread while jobs run. The
