@@ -25,9 +25,12 @@ protected:
     }
     void TearDown() override
     {
-        delete[] Wnd.pPrinterDevMode;
-        Wnd.pPrinterDevMode = nullptr;
-        Wnd.nPrinterDevModeSize = 0;
+        for (auto [block, size] : {std::pair{&Wnd.pPrinterDevMode, &Wnd.nPrinterDevModeSize},
+                                   std::pair{&Wnd.pPrintScreenDevMode, &Wnd.nPrintScreenDevModeSize}}) {
+            delete[] *block;
+            *block = nullptr;
+            *size = 0;
+        }
         PrintJobFixture::TearDown();
     }
 
@@ -152,6 +155,36 @@ TEST_F(PrintJobSettingsTest, JobsKeepOneCopyWhileAnotherThreadStores)
     EXPECT_TRUE(raw == "<none>" || std::regex_match(raw, std::regex("(A\fBC(\r\n)?)+"))) << raw;
     EXPECT_TRUE(conv == "<none>" || std::regex_match(conv, std::regex("(A\r\nBC(\r\n)?)+"))) << conv;
     EXPECT_TRUE(device.calls.empty());
+}
+
+// Each document opens on one whole copy of the printer and its font while the sheet and the
+// font dialog store other ones: the copies go with the printer, the weight with the face.
+TEST_F(PrintJobSettingsTest, DocumentsOpenOnWholeCopiesWhileAnotherThreadStores)
+{
+    constexpr int kJobs = 200;
+    std::atomic<int> jobs{0};
+    std::thread ui([&] {
+        for (int i = 0; jobs < kJobs; ++i) {
+            SendToChoice to = SendToFromSettings(Wnd);
+            to.toFile = false;
+            to.printerName = i % 2 ? "inkjet" : "laser";
+            to.copies = i % 2 ? 2 : 1;
+            StoreSendToPage(to, Wnd);
+            StorePrinterFontChoice({i % 3 ? "DejaVu Sans Mono" : "Courier New", i % 3 ? 700 : 400, false, -50,
+                                    std::to_string(8 + i % 3)},
+                                   Wnd);
+        }
+    });
+    PrintJob job(&device);
+    for (; jobs < kJobs; ++jobs)
+        Job(job, {E("A")});
+    ui.join();
+    ASSERT_FALSE(device.setups.empty());
+    for (const PrintDeviceSetup& s : device.setups) {
+        EXPECT_EQ(s.copies, s.printerName == "inkjet" ? 2 : 1) << s.printerName;
+        EXPECT_EQ(s.font.lfWeight, std::string(s.font.lfFaceName) == "DejaVu Sans Mono" ? 700 : 400)
+            << s.font.lfFaceName;
+    }
 }
 
 } // namespace
