@@ -7,6 +7,7 @@
 #include "automation/macro_player.h"
 #include "core/audit_log.h"
 #include "core/policy.h"
+#include "core/print_job_state.h"
 #include "core/session_file.h"
 #include "core/window_title.h"
 #include "core/wnd_data.h"
@@ -68,6 +69,16 @@ AutoMember Number(const char* name, AutoType type, F& field, bool marks = false)
 }
 
 AutoMember Flag(const char* name, std::int32_t& field, bool marks = false) { return Number(name, T::Bool, field, marks); }
+
+// A setting a print job copies: set under the lock the job copies it under.
+AutoMember PrinterSetting(AutoMember m)
+{
+    m.set = [set = std::move(m.set)](const AutoValue& v) {
+        std::lock_guard<std::mutex> settings(PrinterSettingsLock());
+        return set(v);
+    };
+    return m;
+}
 
 // A property that reads as a constant and accepts a set that does nothing.
 AutoMember Fixed(const char* name, AutoType type, AutoValue value)
@@ -321,7 +332,7 @@ AutoMemberTable BuildTable()
         Flag("TransferCRLF", ft.Crlf),
         Flag("ExitOnDisconnect", Wnd.bExitOnDisconnect, true),
         Flag("AcceptExtended", Wnd.bAcceptEAB, true),
-        Flag("EnableBeep", Wnd.bBeepEnable, true),
+        PrinterSetting(Flag("EnableBeep", Wnd.bBeepEnable, true)),
         Flag("AutoSaveOnExit", Wnd.bSaveOnExit, true),
         {"HotSpots", K::Property, T::Bool, {}, [] { return AutoBool(Wnd.bUseHotSpots); }, SetHotSpots, {}, {}},
         {"HotSpotsFileName", K::Property, T::String, {}, [] { return AutoValue(Wnd.strHotSpotScheme); },
@@ -330,8 +341,8 @@ AutoMemberTable BuildTable()
              return SetHotSpots(AutoBool(Wnd.bUseHotSpots));
          },
          {}, {}},
-        Text("PrnSessPrinterName", Wnd.szPrinterName, 260),
-        {"PrnSessOrientation", K::Property, T::String, {},
+        PrinterSetting(Text("PrnSessPrinterName", Wnd.szPrinterName, 260)),
+        PrinterSetting({"PrnSessOrientation", K::Property, T::String, {},
          [] {
              return AutoValue(std::string(Wnd.nPrinterOrientation == 1   ? "Portrait"
                                           : Wnd.nPrinterOrientation == 2 ? "Landscape"
@@ -343,23 +354,23 @@ AutoMemberTable BuildTable()
                  Wnd.nPrinterOrientation = i + 1;
              return true;
          },
-         {}, {}},
-        Number("PrnSessCopies", T::Long, Wnd.nPrinterCopies),
-        {"PrnSessPrintToFile", K::Property, T::Bool, {}, [] { return AutoBool(LowerText(Wnd.szPrintTo) == "file"); },
+         {}, {}}),
+        PrinterSetting(Number("PrnSessCopies", T::Long, Wnd.nPrinterCopies)),
+        PrinterSetting({"PrnSessPrintToFile", K::Property, T::Bool, {}, [] { return AutoBool(LowerText(Wnd.szPrintTo) == "file"); },
          [](const AutoValue& v) {
              SetText(Wnd.szPrintTo, AutoInt(v) ? "File" : "Printer");
              return true;
          },
-         {}, {}},
-        Text("PrnSessPrintToFileName", Wnd.szPrinterFileName, 260),
-        Flag("PrnSessAppendToExistingFile", Wnd.bPrinterAppend),
-        Flag("PrnSessIgnoreInitialFF", Wnd.bRemoveLeadingFF),
-        Flag("PrnSessSendFFAtEndOfJob", Wnd.bSendFFAtEndOfJob),
-        Flag("PrnSessSendCRLFAtEndOfJob", Wnd.bSendCRLFAtEndOfJob),
-        Flag("PrnSessConvertFFtoCRLF", Wnd.bConvertFFtoCRLF),
-        Flag("PrnSessTranslateNonTransparent", Wnd.bTranslateNonTransparent),
-        Flag("PrnSessTranslateTransparent", Wnd.bTranslateTransparent),
-        Flag("PrnSessEndJobOnEndOfBracket", Wnd.bEndPrintJobOnEB),
+         {}, {}}),
+        PrinterSetting(Text("PrnSessPrintToFileName", Wnd.szPrinterFileName, 260)),
+        PrinterSetting(Flag("PrnSessAppendToExistingFile", Wnd.bPrinterAppend)),
+        PrinterSetting(Flag("PrnSessIgnoreInitialFF", Wnd.bRemoveLeadingFF)),
+        PrinterSetting(Flag("PrnSessSendFFAtEndOfJob", Wnd.bSendFFAtEndOfJob)),
+        PrinterSetting(Flag("PrnSessSendCRLFAtEndOfJob", Wnd.bSendCRLFAtEndOfJob)),
+        PrinterSetting(Flag("PrnSessConvertFFtoCRLF", Wnd.bConvertFFtoCRLF)),
+        PrinterSetting(Flag("PrnSessTranslateNonTransparent", Wnd.bTranslateNonTransparent)),
+        PrinterSetting(Flag("PrnSessTranslateTransparent", Wnd.bTranslateTransparent)),
+        PrinterSetting(Flag("PrnSessEndJobOnEndOfBracket", Wnd.bEndPrintJobOnEB)),
         Fixed("PrnSessEndJobOnEndOfMedia", T::Bool, std::int32_t(1)),
         Fixed("PrnSessEndJobOnFormFeed", T::Bool, std::int32_t(1)),
         Text("PrinterName", Wnd.szPrintScreenPrinterName, 260),

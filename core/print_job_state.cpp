@@ -32,3 +32,15 @@ std::mutex& PrinterSettingsLock()
     static std::mutex lock;
     return lock;
 }
+
+void SetPrintFileName(const std::string& name)
+{
+    std::lock_guard<std::mutex> l(PrinterSettingsLock());
+    SetText(Wnd.szPrintFileName, name);
+}
+
+std::string PrintFileName()
+{
+    std::lock_guard<std::mutex> l(PrinterSettingsLock());
+    return Wnd.szPrintFileName;
+}

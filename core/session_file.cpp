@@ -464,16 +464,14 @@ void ResizeDevMode(unsigned char*& block, std::int32_t& size, std::int32_t newSi
 
 void ReadSessionSettings(const CIniFile& ini, CWndData& w)
 {
+    std::lock_guard<std::mutex> printer(PrinterSettingsLock()); // a printer thread may copy them
     for (const SessionSetting& s : SessionSettings())
         if (s.flags & kReadFirst)
             ReadSetting(ini, s, w);
     for (const SessionSetting& s : SessionSettings())
         if (!(s.flags & kReadFirst))
             ReadSetting(ini, s, w);
-    {
-        std::lock_guard<std::mutex> printer(PrinterSettingsLock()); // a printer thread may copy it
-        ReadDevMode(ini.Path(), "Printer", w.pPrinterDevMode, w.nPrinterDevModeSize);
-    }
+    ReadDevMode(ini.Path(), "Printer", w.pPrinterDevMode, w.nPrinterDevModeSize);
     ReadDevMode(ini.Path(), "PrintScreen", w.pPrintScreenDevMode, w.nPrintScreenDevModeSize);
 }
 

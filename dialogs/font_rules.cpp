@@ -1,5 +1,6 @@
 #include "dialogs/font_rules.h"
 
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 
 #include <cctype>
@@ -40,6 +41,7 @@ bool StoreScreenFontChoice(const ScreenFontChoice& c, int shownHeight, CWndData&
 
 bool StorePrinterFontChoice(const PrinterFontChoice& c, CWndData& wnd)
 {
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock()); // a print job may copy the font
     LogFont& lf = wnd.lfPrinter;
     const bool changed = c.family != lf.lfFaceName || c.weight != lf.lfWeight || c.italic != (lf.lfItalic != 0) ||
                          c.charHeight != wnd.nPrinterCharHeight;

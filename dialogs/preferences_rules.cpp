@@ -1,5 +1,6 @@
 #include "dialogs/preferences_rules.h"
 
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 
 namespace {
@@ -50,7 +51,10 @@ bool StorePreferences(const PreferenceValues& v, const PreferencesOpening& openi
     changed |= StoreFlag(w.bAutoConnect, v.autoConnect);
     changed |= StoreFlag(w.bAutoReconnect, v.autoReconnect);
     changed |= StoreFlag(w.bAcceptEAB, v.acceptEAB);
-    changed |= StoreFlag(w.bBeepEnable, v.beepEnable);
+    {
+        std::lock_guard<std::mutex> printer(PrinterSettingsLock()); // an SCS job copies it
+        changed |= StoreFlag(w.bBeepEnable, v.beepEnable);
+    }
     changed |= Store(w.nCursorType, static_cast<std::int16_t>(v.cursorType));
     // The blink mode and rate are stored as they are previewed, so they are compared with
     // the opening; the crosshairs are hidden while the dialog is open.

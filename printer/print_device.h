@@ -2,6 +2,8 @@
 // cell in the printer font. The Qt layer prints through CUPS; tests record the calls.
 #pragma once
 
+#include "core/wnd_data.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@ struct PrintDeviceSetup {
     int copies = 1;
     int orientation = 1; // 2 landscape
     std::vector<unsigned char> properties; // the printer-properties block, empty for none
+    LogFont font;       // the printer font description ([PrinterFont])
+    int fontPoints = 0; // [PrinterFont] FontSize
 };
 
 class IPrintDevice {

@@ -10,13 +10,11 @@
 #include "host/session_peers.h"
 #include "platform/file_io.h"
 #include "printer/forms_file.h"
-#include "printer/printer_settings.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +87,16 @@ void PrintJob::SetState(int state) { SetPrintJobState(state); }
 
 void PrintJob::Repaint() { CallPeer(Peers().InvalidatePresentation); }
 
-bool PrintJob::ToFile() const { return strcasecmp(Wnd.szPrintTo, "File") == 0; }
+bool PrintJob::ToFile() { return Settings().toFile; }
+
+const PrintJobSettings& PrintJob::Settings()
+{
+    if (!m_settings) // a record outside any job
+        m_settings = PrintJobSettingsOf(Wnd);
+    return *m_settings;
+}
+
+void PrintJob::BeginSettings() { m_settings = PrintJobSettingsOf(Wnd); }
 
 void PrintJob::LoadForm() { ::LoadForm(m_decoder.Format()); }
 
@@ -103,11 +110,12 @@ void PrintJob::DecodeSCSData(const std::uint8_t* data, std::size_t length, bool 
         if (bBeginJob) {
             SetState(kJobRunning);
             Repaint();
+            BeginSettings();
             m_decoder.BeginJob();
             LoadForm();
             m_jobOutput = false;
         }
-        m_decoder.SetSettings(ScsSettingsFromWnd());
+        m_decoder.SetSettings(Settings().scs);
         std::vector<std::uint8_t> out;
         HostLog("Decoding SCS Data: %d bytes", int(length));
         HostLogBytes(data, length);
@@ -130,15 +138,21 @@ void PrintJob::DecodeSCSData(const std::uint8_t* data, std::size_t length, bool 
     Repaint();
 }
 
-bool PrintJob::StartPrintJob(bool bBeginJob) { return Start(bBeginJob, true); }
+bool PrintJob::StartPrintJob(bool bBeginJob)
+{
+    if (bBeginJob)
+        BeginSettings();
+    return Start(bBeginJob, true);
+}
 
 bool PrintJob::Start(bool bBeginJob, bool dsc)
 {
+    const PrintJobSettings& s = Settings();
     bool ok = true;
-    if (ToFile()) {
-        SetText(Wnd.szPrintFileName, Wnd.szPrinterFileName);
-        m_truncate = m_truncate || (bBeginJob && !Wnd.bPrinterAppend);
-        const std::string path = PrintFilePath(Wnd.szPrintFileName);
+    if (s.toFile) {
+        SetPrintFileName(s.fileName);
+        m_truncate = m_truncate || (bBeginJob && !s.append);
+        const std::string path = PrintFilePath(s.fileName);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ok = fd >= 0;
         if (ok)
@@ -147,7 +161,7 @@ bool PrintJob::Start(bool bBeginJob, bool dsc)
             HostLog("CreateFile [%s] failed: %d", path.c_str(), errno);
     } else if (!m_documentOpen) {
         const std::string title = "Print File from Orvane (LU Type " + std::to_string(dsc ? 3 : 1) + ")";
-        ok = m_device && m_device->Begin(title, PrinterDeviceSetup(Wnd)); // the device logs why it refused
+        ok = m_device && m_device->Begin(title, s.device); // the device logs why it refused
         if (ok) {
             m_documentOpen = true;
             m_line = m_column = 0;
@@ -182,38 +196,41 @@ void PrintJob::EndBookkeeping()
 
 void PrintJob::Output(std::string text, Flush reason, bool bEndJob, bool dsc)
 {
-    const bool jobEnds = reason == Flush::EndOfRecord && bEndJob && (!dsc || Wnd.bEndPrintJobOnEB);
+    const PrintJobSettings& s = Settings();
+    const bool jobEnds = reason == Flush::EndOfRecord && bEndJob && (!dsc || s.endPrintJobOnEB);
     const bool failed = State() == kJobFailed;
     if (jobEnds)
         EndBookkeeping();
     if (Cancelled(State()) || failed)
         text.clear();
-    if (dsc && Wnd.bRemoveLeadingFF && !m_jobOutput) // the decoder drops an SCS job's own
+    if (dsc && s.removeLeadingFF && !m_jobOutput) // the decoder drops an SCS job's own
         text = DropLeadingFormFeed(text);
     if (jobEnds && !failed) {
-        if (Wnd.bSendCRLFAtEndOfJob)
+        if (s.sendCRLFAtEndOfJob)
             text += "\r\n";
-        if (Wnd.bSendFFAtEndOfJob)
+        if (s.sendFFAtEndOfJob)
             text += kFF;
     }
-    if (ToFile()) {
+    if (s.toFile) {
         if (!failed)
             WriteFile(text, jobEnds);
     } else if (m_documentOpen) {
         PrintText(text);
-        if (jobEnds && (Wnd.bEndPrintJobOnEB || Cancelled(State())))
+        if (jobEnds && (s.endPrintJobOnEB || Cancelled(State())))
             EndDocument();
     }
     Wnd.bPrintBufferPrinted = 1;
     Repaint();
+    if (jobEnds)
+        m_settings.reset(); // the next job copies the settings anew
 }
 
 bool PrintJob::WriteFile(const std::string& stream, bool jobEnds)
 {
     std::string text = Replace(stream, kDscNL, "\r\n");
-    if (Wnd.bConvertFFtoCRLF)
+    if (Settings().convertFFtoCRLF)
         text = Replace(text, kFF, "\r\n");
-    const std::string path = PrintFilePath(Wnd.szPrintFileName);
+    const std::string path = PrintFilePath(Settings().fileName);
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m_truncate ? O_TRUNC : O_APPEND);
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
@@ -328,8 +345,10 @@ void PrintJob::FlushPrintBuffer(bool bEndJob)
 void PrintJob::FinishPrintRecord(bool bEndJob)
 {
     if (Wnd.bPrintBufferPrinted || (!ToFile() && !m_documentOpen)) {
-        if (bEndJob)
+        if (bEndJob) {
             EndBookkeeping();
+            m_settings.reset();
+        }
         return;
     }
     Output(State() == kJobCancelledEnded ? std::string() : DscText(), Flush::EndOfRecord, bEndJob, true);
@@ -337,10 +356,12 @@ void PrintJob::FinishPrintRecord(bool bEndJob)
 
 void PrintJob::PrintFormFeed()
 {
-    if (ToFile())
+    // Between jobs the command reads the settings of the moment, and keeps no copy.
+    const PrintJobSettings s = m_settings ? *m_settings : PrintJobSettingsOf(Wnd);
+    if (s.toFile)
         return;
     if (!m_documentOpen) {
-        if (!m_device || !m_device->Begin("Form Feed from Orvane", PrinterDeviceSetup(Wnd)))
+        if (!m_device || !m_device->Begin("Form Feed from Orvane", s.device))
             return;
         m_documentOpen = true;
         m_line = m_column = 0;
@@ -359,4 +380,5 @@ void PrintJob::EndJob()
 {
     EndDocument();
     m_truncate = false;
+    m_settings.reset();
 }

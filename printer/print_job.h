@@ -5,9 +5,11 @@
 #pragma once
 
 #include "printer/print_device.h"
+#include "printer/print_job_settings.h"
 #include "printer/scs_decoder.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,10 @@ public:
 private:
     enum class Flush { Intermediate, EndOfRecord };
 
-    bool ToFile() const;
+    // The job's copy of the settings; a record outside any job takes one.
+    const PrintJobSettings& Settings();
+    void BeginSettings();
+    bool ToFile();
     bool Start(bool bBeginJob, bool dsc);
     void Output(std::string text, Flush reason, bool bEndJob, bool dsc);
     void EndBookkeeping();
@@ -61,6 +66,7 @@ private:
     void SetState(int state);
 
     IPrintDevice* m_device;
+    std::optional<PrintJobSettings> m_settings; // from the job's beginning to its end
     ScsDecoder m_decoder;
     bool m_documentOpen = false;
     bool m_jobOutput = false;  // something of the job went out: leading form feeds are kept

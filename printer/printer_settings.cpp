@@ -128,6 +128,7 @@ bool StorePrintScreenDialog(const PrintScreenChoice& c, CWndData& w)
 
 bool StorePreferencesPage(const PreferencesChoice& c, CWndData& w)
 {
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock());
     const PreferencesChoice s = PreferencesFromSettings(w);
     if (c.endPrintJobOnEB == s.endPrintJobOnEB && c.removeLeadingFF == s.removeLeadingFF &&
         c.sendFFAtEndOfJob == s.sendFFAtEndOfJob && c.sendCRLFAtEndOfJob == s.sendCRLFAtEndOfJob &&
@@ -165,9 +166,8 @@ bool FallBackToDefaultPrinter(const std::vector<std::string>& queues, const std:
     return true;
 }
 
-PrintDeviceSetup PrinterDeviceSetup(const CWndData& w)
+PrintDeviceSetup DeviceSetupOf(const CWndData& w)
 {
-    std::lock_guard<std::mutex> settings(PrinterSettingsLock());
     return PrintDeviceSetup{w.szPrinterName, std::max(1, int(w.nPrinterCopies)), int(w.nPrinterOrientation),
-                            Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize)};
+                            Bytes(w.pPrinterDevMode, w.nPrinterDevModeSize), w.lfPrinter, int(w.nPrinterFontSize)};
 }

@@ -59,9 +59,9 @@ bool StorePrintScreenDialog(const PrintScreenChoice& choice, CWndData& w);
 // OK of the preferences page; true when one of its seven settings changed.
 bool StorePreferencesPage(const PreferencesChoice& choice, CWndData& w);
 
-// A copy of the printer session's device settings, taken under PrinterSettingsLock() (the
-// printer thread's view of them).
-PrintDeviceSetup PrinterDeviceSetup(const CWndData& w);
+// A copy of the printer session's device settings and printer font; the caller holds
+// PrinterSettingsLock().
+PrintDeviceSetup DeviceSetupOf(const CWndData& w);
 
 // The configured printer (print screen's or the printer session's) when it is one of
 // `queues`; otherwise `defaultPrinter` becomes the configured one with new properties, the

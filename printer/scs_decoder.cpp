@@ -20,14 +20,14 @@ struct FormatError {};
 
 } // namespace
 
-ScsSettings ScsSettingsFromWnd()
+ScsSettings ScsSettingsOf(const CWndData& w)
 {
     ScsSettings s;
-    s.translateNonTransparent = Wnd.bTranslateNonTransparent != 0;
-    s.translateTransparent = Wnd.bTranslateTransparent != 0;
-    s.removeLeadingFF = Wnd.bRemoveLeadingFF != 0;
-    s.printToPrinter = strcasecmp(Wnd.szPrintTo, "Printer") == 0;
-    s.beepEnable = Wnd.bBeepEnable != 0;
+    s.translateNonTransparent = w.bTranslateNonTransparent != 0;
+    s.translateTransparent = w.bTranslateTransparent != 0;
+    s.removeLeadingFF = w.bRemoveLeadingFF != 0;
+    s.printToPrinter = strcasecmp(w.szPrintTo, "Printer") == 0;
+    s.beepEnable = w.bBeepEnable != 0;
     return s;
 }
 

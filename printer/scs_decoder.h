@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class CWndData;
+
 struct ScsSettings {
     bool translateNonTransparent = true;
     bool translateTransparent = false;
@@ -17,8 +19,8 @@ struct ScsSettings {
     bool beepEnable = false;
 };
 
-// The settings of the session in Wnd.
-ScsSettings ScsSettingsFromWnd();
+// The decoder's settings of a session record.
+ScsSettings ScsSettingsOf(const CWndData& w);
 
 inline constexpr std::uint32_t kSenseDataFormatError = 0x1001;
 inline constexpr std::uint32_t kSenseDataFormatDetail = 9;

@@ -1,6 +1,7 @@
 #include "terminal/printer_page.h"
 
 #include "core/format_text.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "platform/string_table.h"
 
@@ -73,7 +74,7 @@ std::vector<PrinterPageLine> PrinterInfoPageLines()
         Line(Format(IDS_DESTINATION, {Res(toFile ? IDS_DESTINATION_FILE : IDS_DESTINATION_PRINTER)})),
     };
     if (toFile) {
-        lines.push_back(Line(Format(IDS_PRINT_FILE, {AfterLastSeparator(Wnd.szPrintFileName)})));
+        lines.push_back(Line(Format(IDS_PRINT_FILE, {AfterLastSeparator(PrintFileName())})));
     } else {
         lines.push_back(Line(Format(IDS_DOC_PAGES, {static_cast<int>(Wnd.nDocPages)})));
         lines.push_back(Line(Format(IDS_PAGES_PRINTED, {static_cast<int>(Wnd.nPagesPrinted)})));

@@ -7,7 +7,6 @@
 #include "dialogs/ui/dialog_controls.h"
 #include "terminal/font_fit.h"
 #include "terminal/ui/main_frame.h"
-#include "terminal/ui/printer_fonts.h"
 #include "terminal/ui/screen_fonts.h"
 #include "terminal/ui/terminal_view.h"
 
@@ -210,8 +209,6 @@ private:
         if (PrinterSession()) {
             changed = StorePrinterFontChoice(
                 {family, ChosenWeight(), false, PrinterFontHeight(size, ScreenDpi()), m_size->currentText().toStdString()}, Wnd);
-            if (changed)
-                PrinterFonts().stale = true;
         } else {
             changed = StoreScreenFontChoice({family, ChosenWeight(), false, size, m_autoFont->isChecked(),
                                              m_autoWindow->isChecked()},

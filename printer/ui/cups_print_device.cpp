@@ -5,7 +5,6 @@
 #include "platform/string_table.h"
 #include "terminal/ui/printer_fonts.h"
 
-#include <QFontMetrics>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <algorithm>
@@ -94,12 +93,11 @@ bool CupsPrintDevice::Begin(const std::string& title, const PrintDeviceSetup& se
         m_printer.reset();
         return false;
     }
-    PrepPrinterFont(m_painter);
-    const QFontMetrics fm(m_painter.font(), m_printer.get());
+    const PrinterCell cell = PrepPrinterFont(m_painter, setup.font, setup.fontPoints).value_or(PrinterCell{});
     const QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
-    m_lineHeight = std::max(1, fm.height());
-    m_charWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('B')));
-    m_ascent = fm.ascent();
+    m_lineHeight = std::max(1, cell.height);
+    m_charWidth = std::max(1, cell.width);
+    m_ascent = cell.ascent;
     m_linesPerPage = std::max(1, page.height() / m_lineHeight);
     Log("Characters per line = " + std::to_string(page.width() / m_charWidth));
     Log("Lines per page = " + std::to_string(m_linesPerPage));

@@ -1,5 +1,6 @@
 #include "terminal/ui/printer_fonts.h"
 
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "terminal/font_fit.h"
 #include "terminal/ui/screen_fonts.h"
@@ -29,17 +30,15 @@ QFont FontFromLogFont(const LogFont& lf)
     return font;
 }
 
-bool CreatePrinterFont(int dpiY)
+QFont CreatePrinterFont(LogFont description, int points, int dpiY)
 {
-    Wnd.lfPrinter.lfHeight = PrinterFontHeight(Wnd.nPrinterFontSize, dpiY);
-    PrinterFonts().font = FontFromLogFont(Wnd.lfPrinter);
-    PrinterFonts().stale = false;
-    Wnd.bPrinterFontCreated = 1;
-    return true;
+    description.lfHeight = PrinterFontHeight(points, dpiY);
+    return FontFromLogFont(description);
 }
 
 bool CreatePrinterAPLFont()
 {
+    std::lock_guard<std::mutex> settings(PrinterSettingsLock()); // a print job may copy the description
     LogFont lf = Wnd.lfPrinter;
     lf.lfHeight = lf.lfWidth = 0;
     lf.lfItalic = lf.lfUnderline = lf.lfStrikeOut = 0;
@@ -50,17 +49,14 @@ bool CreatePrinterAPLFont()
     return true;
 }
 
-bool PrepPrinterFont(QPainter& painter)
+std::optional<PrinterCell> PrepPrinterFont(QPainter& painter, const LogFont& description, int points)
 {
     QPaintDevice* device = painter.device();
     if (!device)
-        return false;
-    if ((!Wnd.bPrinterFontCreated || PrinterFonts().stale) && !CreatePrinterFont(device->logicalDpiY()))
-        return false;
-    painter.setFont(PrinterFonts().font);
-    const QFontMetrics fm(PrinterFonts().font, device);
-    Wnd.nPrinterCharHeightPx = fm.height();
+        return std::nullopt;
+    const QFont font = CreatePrinterFont(description, points, device->logicalDpiY());
+    painter.setFont(font);
+    const QFontMetrics fm(font, device);
     const int b = fm.horizontalAdvance(QLatin1Char('B'));
-    Wnd.nPrinterCharWidthPx = b > 0 ? b : fm.averageCharWidth();
-    return true;
+    return PrinterCell{fm.height(), b > 0 ? b : fm.averageCharWidth(), fm.ascent()};
 }

@@ -1,6 +1,7 @@
 // What the printer settings pages store: a table of page choices against the stored
 // settings, whether they mark the configuration modified, and the properties block's layout.
 #include "printer/printer_properties.h"
+#include "printer/print_job_settings.h"
 #include "printer/printer_settings.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +262,7 @@ TEST_F(PrinterSettingsTest, DeviceSetupIsCopiedWholeWhileThePageStoresAnotherPri
     });
     int copies = 0;
     while (!done) {
-        const PrintDeviceSetup setup = PrinterDeviceSetup(w);
+        const PrintDeviceSetup setup = PrintJobSettingsOf(w).device;
         const PrinterProperties p = ReadPrinterProperties(setup.properties.data(), std::int32_t(setup.properties.size()));
         ASSERT_EQ(p.device, setup.printerName);
         ASSERT_EQ(setup.copies, setup.printerName == "inkjet" ? 2 : 1);
@@ -269,7 +270,7 @@ TEST_F(PrinterSettingsTest, DeviceSetupIsCopiedWholeWhileThePageStoresAnotherPri
     }
     page.join();
     EXPECT_GT(copies, 0);
-    const PrintDeviceSetup last = PrinterDeviceSetup(w);
+    const PrintDeviceSetup last = PrintJobSettingsOf(w).device;
     EXPECT_EQ(last.printerName, "laser");
     EXPECT_EQ(last.orientation, kPortrait);
     EXPECT_EQ(ReadPrinterProperties(last.properties.data(), std::int32_t(last.properties.size())).device, "laser");

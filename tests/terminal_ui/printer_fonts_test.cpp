@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class PrinterFontTest : public ::testing::Test {
@@ -35,32 +37,42 @@ TEST_F(PrinterFontTest, HeightFollowsThePointSizeAndTheResolution)
     };
     const Case cases[] = {{8, 600, -66}, {12, 300, -50}, {0, 600, -67}};
     for (const Case& c : cases) {
-        Wnd.nPrinterFontSize = c.points;
-        Wnd.bPrinterFontCreated = 0;
         QImage page = Page(c.dpi);
         QPainter p(&page);
-        ASSERT_TRUE(PrepPrinterFont(p));
-        EXPECT_EQ(Wnd.lfPrinter.lfHeight, c.height) << c.points << "pt at " << c.dpi;
-        EXPECT_EQ(p.font().pixelSize(), -c.height);
-        EXPECT_GT(Wnd.nPrinterCharHeightPx, 0);
-        EXPECT_GT(Wnd.nPrinterCharWidthPx, 0);
-        EXPECT_LT(Wnd.nPrinterCharWidthPx, Wnd.nPrinterCharHeightPx);
+        const std::optional<PrinterCell> cell = PrepPrinterFont(p, Wnd.lfPrinter, c.points);
+        ASSERT_TRUE(cell) << c.points << "pt at " << c.dpi;
+        EXPECT_EQ(p.font().pixelSize(), -c.height) << c.points << "pt at " << c.dpi;
+        EXPECT_GT(cell->height, 0);
+        EXPECT_GT(cell->width, 0);
+        EXPECT_LT(cell->width, cell->height);
+        EXPECT_GT(cell->ascent, 0);
     }
 }
 
-TEST_F(PrinterFontTest, StaleFontIsMadeAgain)
+// The job's copy alone makes the font: the session record is neither read nor written.
+TEST_F(PrinterFontTest, FontIsMadeFromTheCopyItIsGiven)
 {
-    Wnd.nPrinterFontSize = 8;
+    LogFont copy = Wnd.lfPrinter;
+    copy.lfWeight = 700;
+    copy.lfItalic = 1;
+    Wnd.nPrinterFontSize = 30;
+    SetText(Wnd.lfPrinter.lfFaceName, "Lucida Console");
     QImage page = Page(300);
     QPainter p(&page);
-    ASSERT_TRUE(PrepPrinterFont(p));
-    EXPECT_EQ(Wnd.lfPrinter.lfHeight, -33);
-    Wnd.nPrinterFontSize = 16; // changed without marking: the font stays
-    ASSERT_TRUE(PrepPrinterFont(p));
-    EXPECT_EQ(Wnd.lfPrinter.lfHeight, -33);
-    PrinterFonts().stale = true;
-    ASSERT_TRUE(PrepPrinterFont(p));
-    EXPECT_EQ(Wnd.lfPrinter.lfHeight, -66);
+    ASSERT_TRUE(PrepPrinterFont(p, copy, 8));
+    EXPECT_EQ(p.font().pixelSize(), 33);
+    EXPECT_TRUE(p.font().bold());
+    EXPECT_TRUE(p.font().italic());
+    ASSERT_TRUE(PrepPrinterFont(p, copy, 16));
+    EXPECT_EQ(p.font().pixelSize(), 66);
+    EXPECT_EQ(Wnd.lfPrinter.lfHeight, 0);
+    EXPECT_STREQ(Wnd.lfPrinter.lfFaceName, "Lucida Console");
+}
+
+TEST(PrinterFont, NoDeviceNoFont)
+{
+    QPainter idle;
+    EXPECT_FALSE(PrepPrinterFont(idle, LogFont{}, 8));
 }
 
 TEST_F(PrinterFontTest, AplFontLeavesCourierNewAsTheFace)
