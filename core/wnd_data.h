@@ -67,7 +67,6 @@ public:
     // fonts: the font objects live in the UI layer; these say whether each one exists
     std::int32_t bScreenFontCreated = 0;
     std::int32_t bAPLFontCreated = 0;
-    std::int32_t bPrinterFontCreated = 0;
     std::int32_t bPrinterAPLFontCreated = 0;
     std::int32_t bOIAFontCreated = 0;
     std::int32_t bSmallFontCreated = 0;
@@ -115,8 +114,6 @@ public:
     std::uint8_t bPrintBufferPrinted = 0; // the print buffer went to the printer; new data clears it
     std::int32_t nPrintJobState = 0; // 0 idle, 1 ended, 2 running, 3 could not start, 4 cancelled, 5 cancelled job ended
     UiHandle hPrinterDC = nullptr;
-    std::int32_t nPrinterLine = 0;
-    std::int32_t nPrinterLineHeight = 0;
     std::int32_t bEndPrintJobOnEB = 0;
     std::int32_t bRemoveLeadingFF = 0;
     std::int32_t bSendFFAtEndOfJob = 0;
@@ -217,8 +214,6 @@ public:
     std::int32_t nCharHeight = 0;
     std::int32_t nCharWidth = 0;
     std::int32_t nScreenFontWeight = 0;
-    std::int32_t nPrinterCharWidthPx = 0;
-    std::int32_t nPrinterCharHeightPx = 0;
     LogFont lfPrinter;
     std::int32_t nPrinterFontSize = 0;
     std::int32_t nPrinterCharHeight = 0;

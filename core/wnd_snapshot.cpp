@@ -22,7 +22,7 @@ const SettingField kSettingCompanions[] = {
 const SettingField kLiveState[] = {
     // process, windows and locks
     WND_FIELD(bHllapiMode), WND_FIELD(hHllapiDll), WND_FIELD(hWnd), WND_FIELD(bConfigureMode),
-    WND_FIELD(bScreenFontCreated), WND_FIELD(bAPLFontCreated), WND_FIELD(bPrinterFontCreated),
+    WND_FIELD(bScreenFontCreated), WND_FIELD(bAPLFontCreated),
     WND_FIELD(bPrinterAPLFontCreated), WND_FIELD(bOIAFontCreated), WND_FIELD(bSmallFontCreated),
     WND_FIELD(hWndAssocPrinter), WND_FIELD(bPrinterInstance), WND_FIELD(hWndView), WND_FIELD(hWndStatusBar),
     WND_FIELD(hWndToolBar), WND_FIELD(bCanBitBlt), WND_FIELD(bScreenBitmapValid), WND_FIELD(nBitsPixel),
@@ -38,8 +38,7 @@ const SettingField kLiveState[] = {
     WND_FIELD(hAuditFile),
     // print jobs
     WND_FIELD(nDSCLineLength), WND_FIELD(hPrintFile), WND_FIELD(nPrintJobs), WND_FIELD(nDocPages),
-    WND_FIELD(nPagesPrinted), WND_FIELD(nPrintJobState), WND_FIELD(hPrinterDC), WND_FIELD(nPrinterLine),
-    WND_FIELD(nPrinterLineHeight), WND_FIELD(nPrinterCharWidthPx), WND_FIELD(nPrinterCharHeightPx),
+    WND_FIELD(nPagesPrinted), WND_FIELD(nPrintJobState), WND_FIELD(hPrinterDC),
     WND_FIELD(bPrintBufferPrinted),
     // keyboard and view
     WND_FIELD(nKeyboardLock), WND_FIELD(bIgnoreNextReturn), WND_FIELD(TypeAhead), WND_FIELD(hKeyMapProcess),
