@@ -3,6 +3,7 @@
 #include "core/wnd_data.h"
 
 #include <mutex>
+#include <strings.h>
 
 namespace {
 std::mutex g_jobStateLock;
@@ -43,4 +44,16 @@ std::string PrintFileName()
 {
     std::lock_guard<std::mutex> l(PrinterSettingsLock());
     return Wnd.szPrintFileName;
+}
+
+bool PrintsToFile()
+{
+    std::lock_guard<std::mutex> l(PrinterSettingsLock());
+    return strcasecmp(Wnd.szPrintTo, "File") == 0;
+}
+
+bool EndsPrintJobOnEB()
+{
+    std::lock_guard<std::mutex> l(PrinterSettingsLock());
+    return Wnd.bEndPrintJobOnEB != 0;
 }

@@ -19,3 +19,7 @@ std::mutex& PrinterSettingsLock();
 // Wnd.szPrintFileName, the print file of the current job, under PrinterSettingsLock().
 void SetPrintFileName(const std::string& name);
 std::string PrintFileName();
+
+// Wnd.szPrintTo says "File"; Wnd.bEndPrintJobOnEB: both read under PrinterSettingsLock().
+bool PrintsToFile();
+bool EndsPrintJobOnEB();

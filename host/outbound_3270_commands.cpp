@@ -1,4 +1,5 @@
 // The outbound 3270 record: command dispatch, structured fields and the erase commands.
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
@@ -127,9 +128,9 @@ void SetSenseCode(std::uint32_t code, const char* format, ...)
 
 void CPresentationSpace::Outbound_3270(const std::uint8_t* record, std::size_t length, bool bBeginOfJob, bool bEndOfJob)
 {
-    if (Wnd.nPrintJobState == kPrintJobCancelled) {
+    if (PrintJobState() == kPrintJobCancelled) {
         HostLog("Outbound 3270 data ignored due to cancelled print job");
-        DataStreamHooks().FinishPrintRecord(0, Wnd.bEndPrintJobOnEB && bEndOfJob);
+        DataStreamHooks().FinishPrintRecord(0, bEndOfJob && EndsPrintJobOnEB());
         return;
     }
     IHostSession* session = HostSession();

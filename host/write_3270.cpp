@@ -1,6 +1,7 @@
 // The 3270 Write: orders and data of a Write, Erase/Write or Erase/Write Alternate.
 #include "core/helpers.h"
 #include "core/message_box.h"
+#include "core/print_job_state.h"
 #include "core/wnd_data.h"
 #include "host/data_stream_hooks.h"
 #include "host/host_session.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <strings.h>
 
 namespace {
 
@@ -420,7 +420,7 @@ void CPresentationSpace::WritePrinterOrder(WriteState& w, std::uint8_t order)
         break;
     case ORDER_EM:
         HostLog("ORDER_EM received");
-        if (strcasecmp(Wnd.szPrintTo, "File") == 0) {
+        if (PrintsToFile()) {
             m_pChars[w.addr] = 0x0D;
             w.addr = Next(w.addr);
             m_pChars[w.addr] = 0x0A;
@@ -448,7 +448,7 @@ void CPresentationSpace::FinishWrite(const WriteState& w, std::uint8_t wcc, bool
         }
     }
     if (Wnd.nSessionType == 3)
-        DataStreamHooks().FinishPrintRecord(w.addr, Wnd.bEndPrintJobOnEB && bEndOfJob);
+        DataStreamHooks().FinishPrintRecord(w.addr, bEndOfJob && EndsPrintJobOnEB());
     if (!luLu) {
         m_nCursor = w.addr;
         HostSession()->m_nSSCPInputStart = w.addr;
