@@ -338,8 +338,11 @@ TEST_F(LinkTest, SscpLuTextReachesTheScreenAndTheAnswerGoesBackAsSscpLuData)
     const std::string shown = "5 USSMSG 1 ENTER LOGON:";
     ASSERT_TRUE(WaitUntil([&] { return Screen().rfind(shown, 0) == 0; })) << Screen();
     EXPECT_NE(Session->m_nSessionState, SS_LU_LU);
-    EXPECT_EQ(Wnd.nKeyboardLock, 0);
-    EXPECT_EQ(PS.m_nCursor, shown.size()) << "the cursor stays after the text";
+    {
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex); // the record's handling is over
+        EXPECT_EQ(Wnd.nKeyboardLock, 0);
+        EXPECT_EQ(PS.m_nCursor, shown.size()) << "the cursor stays after the text";
+    }
 
     Type(" LOGON ALICE");
     Kbd_Enter();
