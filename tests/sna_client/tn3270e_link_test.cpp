@@ -224,4 +224,56 @@ TEST_F(Tn3270eLink, ADroppedConnectionIsALineError)
     EXPECT_EQ(At(3).header.code, FMI_SS_LINERR);
 }
 
+// Emulator data for the SSCP-LU flow: one message of `text` from index 13.
+FmiMessage* SscpData(const Received& open, const Bytes& text)
+{
+    FmiMessage* d = sepdbubl(0);
+    d->msgtype = FMI_DATA;
+    d->qualifier = FMI_Q_SSCP_LU;
+    d->flags = 0x62;
+    d->destl = open.header.srcl;
+    d->destp = open.header.srcp;
+    d->desti = open.header.srci;
+    FmiElement* e = sbpibegt(d);
+    std::memcpy(e->data + FMI_RU_START, text.data(), text.size());
+    e->startd = FMI_RU_START;
+    e->endd = std::uint16_t(FMI_RU_START + text.size() - 1);
+    return d;
+}
+
+// SSCP-LU-DATA is the SSCP-LU flow both ways; an UNBIND is a Close (PLU) request.
+TEST_F(Tn3270eLink, SscpLuDataTravelsOnTheSscpFlowAndUnbindClosesThePluSession)
+{
+    Negotiate();
+    const Bytes uss = Raw({0xE4, 0xE2, 0xE2}), logon = Raw({0xD3, 0xD6, 0xC7, 0xD6, 0xD5});
+    host.Send(Cat(Cat(Raw({7, 0, 0, 0, 3}), uss), kEor))
+        .ExpectRecord(Cat(Raw({7, 0, 0, 0, 3}), logon)) // the last sequence number, as TN3270 sends
+        .Send(Cat(Cat(Raw({3, 0, 0, 0, 0}), Lu2Bind()), kEor))
+        .Send(Cat(Raw({4, 0, 0, 0, 0, 0x32, 0x01}), kEor))
+        .ExpectSilence(200); // the close response stays in the client
+    host.Start();
+    ASSERT_EQ(Start(Config()), FMI_OK);
+    ASSERT_EQ(sbpusend(OpenRequest("LU01")), FMI_OK);
+
+    ASSERT_TRUE(WaitFor(4)) << "Open (SSCP) response, STPUACT, STLUACT, SSCP-LU data";
+    const Received open = At(0), text = At(3);
+    EXPECT_EQ(text.header.msgtype, FMI_DATA);
+    EXPECT_EQ(text.header.qualifier, FMI_Q_SSCP_LU);
+    EXPECT_EQ(text.header.flags, FMI_F_FIRST | FMI_F_LAST);
+    EXPECT_EQ(text.header.srci, open.header.srci) << "from the SSCP";
+    EXPECT_EQ(text.data, uss);
+    ASSERT_EQ(sbpusend(SscpData(open, logon)), FMI_OK);
+
+    ASSERT_TRUE(WaitFor(6)) << "Open (PLU) request, Close (PLU) request";
+    const Received bind = At(4), close = At(5);
+    EXPECT_EQ(bind.header.msgtype, FMI_OPEN);
+    EXPECT_EQ(close.header.msgtype, FMI_CLOSE);
+    EXPECT_EQ(close.header.qualifier, FMI_Q_REQUEST);
+    EXPECT_EQ(close.header.type, FMI_T_PLU);
+    EXPECT_EQ(close.header.code, FMI_CL_NORMAL);
+    EXPECT_EQ(close.header.srci, bind.header.srci) << "from the PLU";
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+}
+
 } // namespace

@@ -316,3 +316,74 @@ TEST_F(TracedLink, AScreenInOneLargeRuPlaysBack)
 }
 
 } // namespace
+
+namespace {
+
+Bytes Record(std::uint8_t dataType, std::uint16_t seq, const Bytes& data)
+{
+    return Cat({Raw({dataType, 0, 0, seq >> 8, seq & 0xFF}), data, kEor});
+}
+
+constexpr std::uint8_t kSscpLuData = 7, kUnbind = 4;
+
+// SSCP-LU text before any BIND: each record is plain text at the cursor ("1" and "5" are
+// no commands here), and Enter sends what was typed after it as SSCP-LU-DATA with the
+// sequence number of the host's last record.
+TEST_F(LinkTest, SscpLuTextReachesTheScreenAndTheAnswerGoesBackAsSscpLuData)
+{
+    Negotiate(host, kSnaFunctions);
+    host.Send(Record(kSscpLuData, 3, Ebcdic("5 USSMSG "))).Send(Record(kSscpLuData, 4, Ebcdic("1 ENTER LOGON:"))).ReadRecords(1);
+    host.Start();
+    ASSERT_TRUE(ConnectSession());
+    const std::string shown = "5 USSMSG 1 ENTER LOGON:";
+    ASSERT_TRUE(WaitUntil([&] { return Screen().rfind(shown, 0) == 0; })) << Screen();
+    EXPECT_NE(Session->m_nSessionState, SS_LU_LU);
+    {
+        MutexLock hostUpdate(Wnd.hHostUpdateMutex); // the record's handling is over
+        EXPECT_EQ(Wnd.nKeyboardLock, 0);
+        EXPECT_EQ(PS.m_nCursor, shown.size()) << "the cursor stays after the text";
+    }
+
+    Type(" LOGON ALICE");
+    Kbd_Enter();
+    ASSERT_TRUE(WaitUntil([&] { return host.Records().size() == 1; }));
+    EXPECT_EQ(host.Records()[0], Cat({Raw({kSscpLuData, 0, 0, 0, 4}), Ebcdic(" LOGON ALICE")}));
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+    EXPECT_TRUE(DisconnectSession(true));
+}
+
+// An UNBIND ends the LU-LU session: the Close (PLU) request is logged, the screen is
+// cleared, the session state is none, nothing goes to the host, and SSCP-LU text that
+// follows is shown again.
+TEST_F(LinkTest, UnbindEndsTheLuLuSession)
+{
+    Wnd.bTrace = 1;
+    NegotiateAndBind(host);
+    host.Send(Data(0, 1, TwoFieldLogonScreen()))
+        .Hold()
+        .Send(Record(kUnbind, 0, Raw({0x32, 0x01})))
+        .ExpectSilence(200)
+        .Hold()
+        .Send(Record(kSscpLuData, 0, Ebcdic("SESSION ENDED")))
+        .Hold();
+    const std::string blank = Screen();
+    ConnectAndBind();
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("LOGON TO FAKE HOST") != std::string::npos; }));
+    host.Release();
+
+    ASSERT_TRUE(WaitUntil([&] { return Session->m_nSessionState == SS_NONE; })) << "state " << Session->m_nSessionState;
+    EXPECT_TRUE(hooks.Logged("Received Close (PLU) Request: CLNORMAL"));
+    EXPECT_EQ(Screen(), blank);
+    EXPECT_EQ(Session->m_nConnectionState, CS_CONNECTED) << "the SSCP session stays";
+    host.Release();
+
+    ASSERT_TRUE(WaitUntil([&] { return Screen().rfind("SESSION ENDED", 0) == 0; })) << Screen();
+    EXPECT_EQ(Session->m_nSessionState, SS_NONE);
+    host.Release();
+    std::string error;
+    EXPECT_TRUE(host.Finish(&error)) << error;
+    EXPECT_TRUE(DisconnectSession(true));
+}
+
+} // namespace
