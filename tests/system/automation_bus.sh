@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # An automation client on a private session bus: the bus starts the emulator from the
-# build's service file; the client opens a session file against the fake logon host,
+# build's service file; the client is refused sets of read-only properties and of values of
+# the wrong type, opens and saves a session file named with its extension in another case
+# and reads it back, then opens a session file against the fake logon host,
 # connects, waits for the logon, fills both fields, sends Enter as a key string, reads the
 # welcome screen, times a wait on a silent host while a second client reads the screen,
 # sends PF3 and quits. The host checks both records.
