@@ -34,6 +34,7 @@ def refused_sets(bus):
         (APP, "Application", "Name", dbus.String("x"), read_only),
         (APP, "Application", "ActiveSession", dbus.ObjectPath(APP), read_only),
         (SESSION, "Session", "Connected", dbus.Boolean(True), read_only),
+        (SESSION, "Session", "TraceFile", dbus.Boolean(True), read_only),
         (SCREEN, "Screen", "Rows", dbus.Int16(12), read_only),
         (SCREEN, "Screen", "Cols", dbus.Int16(40), read_only),
         (APP, "Application", "TimeoutValue", dbus.String("5000"), wrong_type),
