@@ -6,6 +6,7 @@
 #include "automation/macro_file.h"
 #include "automation/macro_player.h"
 #include "core/audit_log.h"
+#include "core/file_names.h"
 #include "core/policy.h"
 #include "core/print_job_state.h"
 #include "core/session_file.h"
@@ -390,7 +391,10 @@ AutoMemberTable BuildTable()
         SessionCommand("Disconnect", [] { return DisconnectSession(true); }),
         Command("DoTransfer", DoTransfer, {T::String}),
         Command("SaveSession", SaveSession),
-        Command("SaveSessionAs", [](const AutoArgs& a) { return WriteSessionFile(AutoText(a[0]), false); },
+        Command("SaveSessionAs",
+                [](const AutoArgs& a) {
+                    return WriteSessionFile(SavePathIgnoringExtensionCase(AutoText(a[0])), false);
+                },
                 {T::String}),
         Command("PlayMacro", PlayMacro, {T::String}),
         FrameCommand("PrintScreen", ID_PRINT_SCREEN),

@@ -1,5 +1,8 @@
 #include "core/file_names.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -72,4 +75,14 @@ std::string FindFileIgnoringExtensionCase(const std::string& path)
     }
     ::closedir(dir);
     return found;
+}
+
+std::string SavePathIgnoringExtensionCase(const std::string& path)
+{
+    std::string found = FindFileIgnoringExtensionCase(path);
+    if (FileExists(found))
+        return found;
+    std::string ext = FileExtension(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return path.substr(0, path.size() - ext.size()) + ext;
 }

@@ -12,6 +12,10 @@ std::string NativePath(const std::string& stored);
 // finds "Payroll.DCNF"); `path` itself when it exists or nothing matches.
 std::string FindFileIgnoringExtensionCase(const std::string& path);
 
+// Where a save under `path` goes: the existing file FindFileIgnoringExtensionCase finds,
+// else `path` with its extension in lower case ("New.DCNF" gives "New.dcnf").
+std::string SavePathIgnoringExtensionCase(const std::string& path);
+
 // The extension of the last path component with its dot (".dcnf"), or empty.
 std::string FileExtension(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "automation/file_transfer.h"
+#include "core/file_names.h"
 #include "core/registry.h"
 #include "host/session_trace_files.h"
 #include "terminal/commands.h"
@@ -429,6 +430,25 @@ TEST_F(AutomationObjectTest, HotSpotsLoadTheNamedSetOrChangeNothing)
     EXPECT_TRUE(Set(s, "HotSpots", I(2)));
     EXPECT_EQ(Get(s, "HotSpots"), AutoValue(I(0)));
     EXPECT_EQ(Wnd.bUseHotSpots, 0);
+}
+
+TEST_F(AutomationObjectTest, SaveSessionAsWritesTheFileThatOpenFinds)
+{
+    TempDir dir;
+    dir.Write("Host.dcnf", "[Connection]\r\nHostName=old.host\r\n");
+    const auto& s = SessionMembers();
+    ASSERT_TRUE(Set(s, "ServerName", std::string("saved.host")));
+    struct Case { const char* given; const char* written; const char* absent; };
+    const Case cases[] = {
+        {"Host.DCNF", "Host.dcnf", "Host.DCNF"}, // the existing file, whatever the case of its extension
+        {"New.DCNF", "New.dcnf", "New.DCNF"},    // a new file gets its extension in lower case
+        {"Other.dcnf", "Other.dcnf", "other.dcnf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call(s, "SaveSessionAs", {dir.File(c.given)}), AutoValue(I(1))) << c.given;
+        EXPECT_NE(dir.Read(c.written).find("HostName=saved.host"), std::string::npos) << c.given;
+        EXPECT_FALSE(FileExists(dir.File(c.absent))) << c.given;
+    }
 }
 
 TEST_F(AutomationObjectTest, TraceFileOffRefreshesTheMenuCheck)

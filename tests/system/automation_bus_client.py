@@ -26,6 +26,63 @@ def objects(bus, name):
             obj(APP, PROPS), obj(SCREEN, PROPS))
 
 
+def refused_sets(bus):
+    """Read-only properties and values of the wrong type are refused with their error and change nothing."""
+    read_only, wrong_type = "org.freedesktop.DBus.Error.PropertyReadOnly", "org.freedesktop.DBus.Error.InvalidArgs"
+    cases = [
+        (APP, "Application", "FullName", dbus.String("/bin/false"), read_only),
+        (APP, "Application", "Name", dbus.String("x"), read_only),
+        (APP, "Application", "ActiveSession", dbus.ObjectPath(APP), read_only),
+        (SESSION, "Session", "Connected", dbus.Boolean(True), read_only),
+        (SESSION, "Session", "TraceFile", dbus.Boolean(True), read_only),
+        (SCREEN, "Screen", "Rows", dbus.Int16(12), read_only),
+        (SCREEN, "Screen", "Cols", dbus.Int16(40), read_only),
+        (APP, "Application", "TimeoutValue", dbus.String("5000"), wrong_type),
+        (APP, "Application", "Visible", dbus.String("true"), wrong_type),
+        (SESSION, "Session", "PortNumber", dbus.String("23"), wrong_type),
+        (SCREEN, "Screen", "Col", dbus.Int32(5), wrong_type),
+        (SESSION, "Session", "ServerName", dbus.Int32(7), wrong_type),
+        (SESSION, "Session", "LUName", dbus.Int16(1), wrong_type),
+        (SCREEN, "Screen", "CursorType", dbus.Boolean(True), wrong_type),
+    ]
+    for path, iface, prop, value, error in cases:
+        props = dbus.Interface(bus.get_object(NAME, path), PROPS)
+        before = props.Get(NAME + "." + iface, prop)
+        try:
+            props.Set(NAME + "." + iface, prop, value)
+            check(False, "%s took %r" % (prop, value))
+        except dbus.DBusException as e:
+            check(e.get_dbus_name() == error, "%s: %s instead of %s" % (prop, e.get_dbus_name(), error))
+        check(props.Get(NAME + "." + iface, prop) == before, "%s changed on a refused set" % prop)
+
+
+def read_host(path):
+    with open(path, encoding="latin-1") as f:
+        return [line.strip() for line in f if line.startswith("HostName=")]
+
+
+def other_case_round_trip(sess, folder):
+    """Open and SaveSessionAs take a name whose extension differs in case from the file on disk."""
+    props = dbus.Interface(sess, PROPS)
+    server = lambda: str(props.Get(NAME + ".Session", "ServerName"))
+    check(sess.Open(os.path.join(folder, "Host.DCNF")), "Open of Host.DCNF for Host.dcnf")
+    check(server() == "127.0.0.1", "Open read %r" % server())
+    props.Set(NAME + ".Session", "ServerName", "saved.example")
+    check(sess.SaveSessionAs(os.path.join(folder, "Host.DCNF")), "SaveSessionAs Host.DCNF")
+    check(sorted(n for n in os.listdir(folder) if n.lower() == "host.dcnf") == ["Host.dcnf"],
+          "SaveSessionAs left %r" % os.listdir(folder))
+    check(read_host(os.path.join(folder, "Host.dcnf")) == ["HostName=saved.example"], "Host.dcnf was not updated")
+    props.Set(NAME + ".Session", "ServerName", "changed.example")
+    check(sess.Open(os.path.join(folder, "Host.Dcnf")), "second Open")
+    check(server() == "saved.example", "the saved file read back %r" % server())
+    check(sess.SaveSessionAs(os.path.join(folder, "New.DCNF")), "SaveSessionAs New.DCNF")
+    check([n for n in os.listdir(folder) if n.lower() == "new.dcnf"] == ["New.dcnf"],
+          "a new file is named %r" % os.listdir(folder))
+    props.Set(NAME + ".Session", "ServerName", "changed.example")
+    check(sess.Open(os.path.join(folder, "New.DCNF")), "Open of the new file")
+    check(server() == "saved.example", "the new file read back %r" % server())
+
+
 def main():
     session_file = sys.argv[1]
     bus = dbus.SessionBus()
@@ -37,15 +94,16 @@ def main():
     check(bus.name_has_owner(NAME + ".Instance%d" % pid), "no instance name")
     check(app_props.Get(NAME + ".Application", "Name") == "Orvane", "Name")
     try:
-        app_props.Set(NAME + ".Application", "Name", "x")
-        check(False, "a read-only property was set")
-    except dbus.DBusException as e:
-        check(e.get_dbus_name() == "org.freedesktop.DBus.Error.PropertyReadOnly", str(e))
-    try:
         bus.call_blocking(NAME, SCREEN, NAME + ".Screen", "MoveTo", "ii", (1, 1))
         check(False, "a wrongly typed argument was taken")
     except dbus.DBusException as e:
         check(e.get_dbus_name() == "org.freedesktop.DBus.Error.InvalidArgs", e.get_dbus_name())
+
+    refused_sets(bus)
+    folder = os.path.dirname(os.path.abspath(session_file))
+    with open(session_file, "rb") as src, open(os.path.join(folder, "Host.dcnf"), "wb") as dst:
+        dst.write(src.read())
+    other_case_round_trip(sess, folder)
 
     check(sess.Open(session_file), "Open")
     check(sess.Connect(), "Connect")
