@@ -129,11 +129,7 @@ bool StorePrintScreenDialog(const PrintScreenChoice& c, CWndData& w)
 bool StorePreferencesPage(const PreferencesChoice& c, CWndData& w)
 {
     std::lock_guard<std::mutex> settings(PrinterSettingsLock());
-    const PreferencesChoice s = PreferencesFromSettings(w);
-    if (c.endPrintJobOnEB == s.endPrintJobOnEB && c.removeLeadingFF == s.removeLeadingFF &&
-        c.sendFFAtEndOfJob == s.sendFFAtEndOfJob && c.sendCRLFAtEndOfJob == s.sendCRLFAtEndOfJob &&
-        c.translateNonTransparent == s.translateNonTransparent && c.translateTransparent == s.translateTransparent &&
-        c.printerTimeout == s.printerTimeout)
+    if (c == PreferencesFromSettings(w))
         return false;
     w.bEndPrintJobOnEB = c.endPrintJobOnEB;
     w.bRemoveLeadingFF = c.removeLeadingFF;

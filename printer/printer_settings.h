@@ -29,6 +29,7 @@ struct PreferencesChoice {
     bool translateNonTransparent = false;
     bool translateTransparent = false;
     int printerTimeout = 0;
+    bool operator==(const PreferencesChoice&) const = default;
 };
 
 struct PrintScreenChoice {

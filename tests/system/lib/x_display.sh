@@ -73,7 +73,5 @@ x_dialog() {
   return 1
 }
 # x_gone NAME-REGEX: waits up to 5 s for the last visible window of that name to close.
-x_gone() {
-  # shellcheck disable=SC2016
-  x_poll 50 sh -c '! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1' _ "$1"
-}
+x_gone() { x_poll 50 x_hidden "$1"; }
+x_hidden() { ! x_visible "$1"; }
